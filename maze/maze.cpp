@@ -1,0 +1,145 @@
+// maze.cpp - the grid, the maze file loader and the accessors of Maze.
+
+#include "maze.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+
+#include "apstring.h"
+#include "sprite.h"
+
+// ---------------------------------------------------------------------------
+// Construction and destruction
+// ---------------------------------------------------------------------------
+
+Maze::Maze()
+    : screen(nullptr), currentRow(0), currentCol(0), grid(),
+      startTile(nullptr), finishTile(nullptr), wallTile(nullptr),
+      emptyTile(nullptr), navigator(nullptr), stepDelay(MAZE_STEP_DELAY)
+{
+}
+
+Maze::Maze(const char* fileName) : Maze()
+{
+    loadFile(fileName);
+}
+
+Maze::~Maze()
+{
+    delete startTile;
+    delete finishTile;
+    delete wallTile;
+    delete emptyTile;
+    delete navigator;
+}
+
+// ---------------------------------------------------------------------------
+// Maze file
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// True when a grid of rows x cols may be allocated. A row costs storage even
+// with no columns, so it counts as at least one cell; otherwise "100000000 0"
+// would pass as an empty grid and still allocate a hundred million rows.
+bool isGridSizeAllowed(int rows, int cols)
+{
+    long long rowCost = cols > 0 ? cols : 1;
+    return (long long)rows * rowCost <= MAZE_MAX_CELLS;
+}
+
+// The cell code for a maze file character, or CELL_UNSET if it maps to none.
+int codeForCharacter(char ch)
+{
+    int code = CELL_UNSET;
+    switch (ch) {
+    case ' ': code = CELL_EMPTY; break;
+    case '*': code = CELL_WALL; break;
+    case 'f': code = CELL_FINISH; break;
+    case 's': code = CELL_START; break;
+    default: break;
+    }
+    return code;
+}
+
+} // namespace
+
+void Maze::loadFile(const char* fileName)
+{
+    std::ifstream file;
+    if (fileName != nullptr) {
+        file.open(fileName, std::ios::in);
+    }
+    if (!file) {
+        std::cout << "CANNOT OPEN MAZE" << std::endl;
+        return;
+    }
+
+    int rows = 0;
+    int cols = 0;
+    if (!(file >> rows >> cols)) {
+        std::fprintf(stderr, "Maze file \"%s\": the row and column counts "
+                     "are not two integers\n", fileName);
+        return;
+    }
+    if (rows < 0 || cols < 0) {
+        std::fprintf(stderr, "Maze file \"%s\": negative size %d by %d\n",
+                     fileName, rows, cols);
+        return;
+    }
+    if (!isGridSizeAllowed(rows, cols)) {
+        std::fprintf(stderr, "Maze file \"%s\": %d by %d is larger than the "
+                     "limit of %lld cells (4096 by 4096)\n",
+                     fileName, rows, cols, MAZE_MAX_CELLS);
+        return;
+    }
+
+    grid.resize(rows, cols);
+    for (int r = 0; r < rows; r++) {
+        for (int c = 0; c < cols; c++) {
+            grid[r][c] = CELL_UNSET;
+        }
+    }
+
+    apstring line;
+    getline(file, line);   // the rest of the dimension line
+    for (int i = 0; i < rows; i++) {
+        getline(file, line);
+        for (int j = 0; j < line.length(); j++) {
+            int code = codeForCharacter(line[j]);
+            if (code == CELL_UNSET) {
+                continue;
+            }
+            grid[i][j] = code;
+            if (code == CELL_START) {
+                currentRow = i;
+                currentCol = j;
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Accessors
+// ---------------------------------------------------------------------------
+
+int Maze::cell(int row, int col)
+{
+    return grid[row][col];
+}
+
+int Maze::numRows()
+{
+    return grid.rows();
+}
+
+int Maze::numCols()
+{
+    return grid.cols();
+}
+
+void Maze::setStepDelay(Uint32 milliseconds)
+{
+    stepDelay = milliseconds;
+}

@@ -1,0 +1,151 @@
+// maze.h - a maze read from a text file, drawn with tile sprites and walked
+// by a depth-first navigator.
+//
+// A Maze holds a grid of cell codes (one int per cell, row first), the
+// navigator's position, the five tile sprites and the surface it draws on.
+// It reads the grid from a maze file, draws every cell's tile with the
+// navigator on its cell, and walks from an entry cell until it stands on a
+// finish, which ends the process with status 0.
+//
+// Usage:
+//     Maze maze("maze2.txt");          // prints "CANNOT OPEN MAZE" if missing
+//     maze.screen = SDL_SetVideoMode(600, 600, 32, flags);
+//     maze.loadImages();               // after the video mode is set
+//     maze.solve(0, 3, MOVE_DOWN);     // exit(0) at a finish, else returns
+//
+// Maze file: the row count and the column count (white space between them,
+// line ends included), the rest of that line ignored, then one line per row:
+//     " " empty   "*" wall   "f" finish   "s" start
+// Any other character leaves its cell unset; so does a row line shorter
+// than the column count, or a missing row line.
+//
+// Limits:
+//   - A maze holds at most MAZE_MAX_CELLS cells (4096 by 4096); a row counts
+//     as at least one cell even with no columns, since each row is a separate
+//     allocation. A larger, negative or unreadable size leaves an empty grid
+//     and writes one line to stderr.
+//   - A mapped character past the last column ends the process through the
+//     grid's index error, as does any read of a cell outside the grid.
+//   - The walk enters each cell at most once per call of solve() and keeps
+//     its path on the heap, so neither loops nor long corridors can make it
+//     run forever or exhaust the call stack.
+//   - Single-threaded: nothing here locks anything.
+//
+// Fields are public, like the sprite's: main() sets `screen`, and the walk
+// and the renderer share the position and the tiles. Nothing but the
+// loader resizes `grid`.
+
+#ifndef MAZE_H
+#define MAZE_H
+
+#include "SDL.h"
+#include "apmatrix.h"
+
+class Sprite;
+
+// The codes held by the grid. Any other value marks a cell the maze file did
+// not set; the loader uses CELL_UNSET for those.
+enum CellCode {
+    CELL_UNSET = -1,
+    CELL_START = 0,   // "s": never stepped onto by the walk
+    CELL_WALL = 1,    // "*"
+    CELL_EMPTY = 2,   // " "
+    CELL_FINISH = 3   // "f": the process ends when the walk stands on it
+};
+
+// The direction of the step by which the walk entered a cell.
+enum MoveDirection {
+    MOVE_UP = 0,      // to row - 1
+    MOVE_DOWN = 1,    // to row + 1
+    MOVE_RIGHT = 2,   // to column + 1
+    MOVE_LEFT = 3     // to column - 1
+};
+
+// Width and height in pixels of every tile and navigator frame; the cell at
+// row r, column c is drawn at x = c * TILE_SIZE, y = r * TILE_SIZE.
+const int TILE_SIZE = 20;
+
+// The largest grid the loader accepts, in cells.
+const long long MAZE_MAX_CELLS = 4096LL * 4096LL;
+
+// The pause after each step's picture, in milliseconds.
+const Uint32 MAZE_STEP_DELAY = 150;
+
+class Maze {
+public:
+    // The surface the walk draws on; not owned. Null until set by the caller.
+    SDL_Surface* screen;
+    // The navigator's cell: the last start cell in the file after loading
+    // (meaningless if there is none), then the cell most recently entered.
+    int currentRow;
+    int currentCol;
+    // Cell codes, m[row][col].
+    apmatrix<int> grid;
+    // The tiles, created by loadImages() and owned by the maze; null before.
+    Sprite* startTile;
+    Sprite* finishTile;
+    Sprite* wallTile;
+    Sprite* emptyTile;
+    Sprite* navigator;   // 8 frames; frames 0..2 are shown, by the clock
+
+    // An empty grid (0 by 0), no sprites, no screen.
+    Maze();
+
+    // Reads the maze file `fileName` (relative to the working directory).
+    // A file that cannot be opened (or a null name) prints "CANNOT OPEN MAZE"
+    // on stdout and leaves an empty grid. Unreadable, negative or oversized
+    // dimensions write one line to stderr and leave an empty grid. Does not
+    // create the sprites.
+    explicit Maze(const char* fileName);
+
+    // Releases the grid and the five sprites.
+    ~Maze();
+
+    Maze(const Maze&) = delete;
+    Maze& operator=(const Maze&) = delete;
+
+    // The code at (row, col), read through the bounds-checked grid: an index
+    // outside the grid writes the container's error line and ends the
+    // process with status 1.
+    int cell(int row, int col);
+
+    // The grid's row and column counts.
+    int numRows();
+    int numCols();
+
+    // Creates the five tile sprites from "Start.bmp", "Finish.bmp",
+    // "Wall.bmp", "Empty.bmp" (20x20, 1 frame) and "Navigator.bmp" (20x20,
+    // 8 frames) in the working directory, replacing any created before.
+    // Needs the video mode set (sprites convert to the display format). A
+    // missing image leaves its sprite without a sheet, which draws nothing.
+    void loadImages();
+
+    // Writes "Drawing Maze\n" to stderr, draws every cell's tile at
+    // (c * TILE_SIZE, r * TILE_SIZE) on `target` with the navigator instead
+    // of the tile on its cell, and updates the whole surface on screen.
+    // Unset cells are left as they were. A null target, or a maze without
+    // sprites, gets the trace and nothing else.
+    void draw(SDL_Surface* target);
+
+    // Walks from (row, col), entered as if by the step `arrival`. Entering a
+    // cell sets the position, draws on `screen`, pauses, writes
+    // "pos x:<row>, pos y:<col>" (no line end) to stderr and calls exit(0)
+    // if the cell is a finish. From each cell the neighbours are tried depth
+    // first in the order up, down, left, right, never straight back, and only
+    // empty or finish cells not yet entered in this walk. Returns when every
+    // path has been tried. The entry cell is entered whatever it holds; if it
+    // lies outside the grid the process ends through the grid's index error.
+    void solve(int row, int col, MoveDirection arrival);
+
+    // The pause after each step's picture; MAZE_STEP_DELAY unless changed.
+    // Only tests change it.
+    void setStepDelay(Uint32 milliseconds);
+
+private:
+    Uint32 stepDelay;
+
+    void loadFile(const char* fileName);
+    void enterCell(int row, int col);
+};
+
+#endif // MAZE_H
