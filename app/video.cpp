@@ -1,0 +1,42 @@
+// video.cpp - SDL start-up and the display surface.
+
+#include "video.h"
+
+#include <csignal>
+#include <cstdlib>
+
+SDL_Surface* gScreen = nullptr;
+
+namespace {
+
+const int SCREEN_WIDTH = 600;
+const int SCREEN_HEIGHT = 600;
+const int SCREEN_BPP = 32;
+
+// SDL's event layer turns SIGINT and SIGTERM into quit events; nobody reads
+// those here, so the signals would be swallowed. Give them their usual effect.
+void restoreDefaultSignals()
+{
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+}
+
+} // namespace
+
+void initVideo()
+{
+    if (SDL_Init(SDL_INIT_EVERYTHING | SDL_INIT_NOPARACHUTE) >= 0) {
+        std::atexit(SDL_Quit);
+    }
+    restoreDefaultSignals();
+
+    gScreen = SDL_SetVideoMode(SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_BPP,
+                               SDL_HWSURFACE | SDL_HWACCEL | SDL_DOUBLEBUF);
+    // When SDL_Init failed, SDL_SetVideoMode starts the video subsystem on
+    // its own, and with it the same signal handlers.
+    restoreDefaultSignals();
+
+    if (gScreen != nullptr) {
+        SDL_ShowCursor(SDL_DISABLE);
+    }
+}
