@@ -71,7 +71,7 @@ void Maze::loadFile(const char* fileName)
     if (fileName != nullptr) {
         file.open(fileName, std::ios::in);
     }
-    if (!file) {
+    if (!file.is_open() || !file) {
         std::cout << "CANNOT OPEN MAZE" << std::endl;
         return;
     }

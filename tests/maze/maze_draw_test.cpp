@@ -1,0 +1,410 @@
+// Tests of the Maze renderer on the dummy video driver's screen surface.
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "SDL.h"
+#include "maze.h"
+#include "maze_test_support.h"
+#include "sprite.h"
+
+namespace {
+
+// Every tile pixel (x, y) is (kind, x * 12, y * 12), so a tile drawn at the
+// wrong place or from the wrong frame shows up pixel by pixel.
+const Uint8 RED_START = 10;
+const Uint8 RED_FINISH = 50;
+const Uint8 RED_WALL = 90;
+const Uint8 RED_EMPTY = 130;
+const Uint8 RED_NAVIGATOR = 170;   // frame f is RED_NAVIGATOR + 10 * f
+const Uint8 RED_BACKGROUND = 255;  // the screen before a draw
+
+Uint8 redOfCode(int code)
+{
+    switch (code) {
+    case CELL_START: return RED_START;
+    case CELL_FINISH: return RED_FINISH;
+    case CELL_WALL: return RED_WALL;
+    case CELL_EMPTY: return RED_EMPTY;
+    default: return RED_BACKGROUND;
+    }
+}
+
+// Saves a sheet of `frames` 20x20 frames, frame f with red `red + 10 * f`.
+bool saveSheet(const std::string& path, Uint8 red, int frames)
+{
+    SDL_Surface* sheet = SDL_CreateRGBSurface(SDL_SWSURFACE, TILE_SIZE * frames, TILE_SIZE,
+                                              32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0);
+    if (sheet == nullptr) {
+        ADD_FAILURE() << "SDL_CreateRGBSurface: " << SDL_GetError();
+        return false;
+    }
+    for (int y = 0; y < TILE_SIZE; y++) {
+        Uint32* row = (Uint32*)((Uint8*)sheet->pixels + y * sheet->pitch);
+        for (int x = 0; x < sheet->w; x++) {
+            int frame = x / TILE_SIZE;
+            row[x] = SDL_MapRGB(sheet->format, (Uint8)(red + 10 * frame),
+                                (Uint8)((x % TILE_SIZE) * 12), (Uint8)(y * 12));
+        }
+    }
+    bool saved = SDL_SaveBMP(sheet, path.c_str()) == 0;
+    if (!saved) {
+        ADD_FAILURE() << "SDL_SaveBMP " << path << ": " << SDL_GetError();
+    }
+    SDL_FreeSurface(sheet);
+    return saved;
+}
+
+struct Rgb {
+    Uint8 r, g, b;
+};
+
+class MazeDrawTest : public ::testing::Test {
+protected:
+    ScratchDir dir;
+    std::string oldDir;
+    SDL_Surface* screen = nullptr;
+
+    static void SetUpTestSuite()
+    {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) < 0) {
+            FAIL() << "SDL_Init: " << SDL_GetError();
+        }
+    }
+
+    static void TearDownTestSuite() { SDL_Quit(); }
+
+    void SetUp() override
+    {
+        ASSERT_FALSE(dir.path().empty());
+        screen = SDL_SetVideoMode(600, 600, 32, SDL_SWSURFACE);
+        ASSERT_NE(screen, nullptr) << "SDL_SetVideoMode: " << SDL_GetError();
+        ASSERT_EQ(screen->format->BytesPerPixel, 4);
+        char* cwd = getcwd(nullptr, 0);
+        ASSERT_NE(cwd, nullptr);
+        oldDir = cwd;
+        std::free(cwd);
+        ASSERT_EQ(chdir(dir.path().c_str()), 0);
+        fillScreen(RED_BACKGROUND);
+    }
+
+    void TearDown() override
+    {
+        if (!oldDir.empty()) {
+            EXPECT_EQ(chdir(oldDir.c_str()), 0);
+        }
+    }
+
+    void saveTiles()
+    {
+        ASSERT_TRUE(saveSheet("Start.bmp", RED_START, 1));
+        ASSERT_TRUE(saveSheet("Finish.bmp", RED_FINISH, 1));
+        ASSERT_TRUE(saveSheet("Wall.bmp", RED_WALL, 1));
+        ASSERT_TRUE(saveSheet("Empty.bmp", RED_EMPTY, 1));
+        ASSERT_TRUE(saveSheet("Navigator.bmp", RED_NAVIGATOR, 8));
+    }
+
+    // Fills the screen with the pattern colour of `red`, so that a cell left
+    // alone by a draw still reads as a well-formed block of that colour.
+    void fillScreen(Uint8 red)
+    {
+        ASSERT_EQ(SDL_LockSurface(screen), 0) << SDL_GetError();
+        for (int y = 0; y < screen->h; y++) {
+            Uint32* row = (Uint32*)((Uint8*)screen->pixels + y * screen->pitch);
+            for (int x = 0; x < screen->w; x++) {
+                row[x] = SDL_MapRGB(screen->format, red, (Uint8)((x % TILE_SIZE) * 12),
+                                    (Uint8)((y % TILE_SIZE) * 12));
+            }
+        }
+        SDL_UnlockSurface(screen);
+    }
+
+    Rgb pixelAt(int x, int y)
+    {
+        Rgb rgb = { 0, 0, 0 };
+        bool locked = SDL_MUSTLOCK(screen);
+        if (locked && SDL_LockSurface(screen) != 0) {
+            ADD_FAILURE() << "SDL_LockSurface: " << SDL_GetError();
+            return rgb;
+        }
+        Uint32 pixel = *(Uint32*)((Uint8*)screen->pixels + y * screen->pitch + x * 4);
+        SDL_GetRGB(pixel, screen->format, &rgb.r, &rgb.g, &rgb.b);
+        if (locked) {
+            SDL_UnlockSurface(screen);
+        }
+        return rgb;
+    }
+
+    // The red of the block at cell (row, col) if every pixel of it carries
+    // the tile pattern with one red, else -1.
+    int blockRed(int row, int col)
+    {
+        int red = pixelAt(col * TILE_SIZE, row * TILE_SIZE).r;
+        for (int y = 0; y < TILE_SIZE; y++) {
+            for (int x = 0; x < TILE_SIZE; x++) {
+                Rgb p = pixelAt(col * TILE_SIZE + x, row * TILE_SIZE + y);
+                if (p.r != red || p.g != x * 12 || p.b != y * 12) {
+                    return -1;
+                }
+            }
+        }
+        return red;
+    }
+
+    // Checks that every visible cell shows its code's tile, or the
+    // background on an unset cell, except the cell
+    // (navRow, navCol), which must show a navigator frame in [lo, hi].
+    void expectCells(Maze& maze, int navRow, int navCol, int lo, int hi)
+    {
+        int rows = maze.numRows() < 30 ? maze.numRows() : 30;
+        int cols = maze.numCols() < 30 ? maze.numCols() : 30;
+        for (int r = 0; r < rows; r++) {
+            for (int c = 0; c < cols; c++) {
+                SCOPED_TRACE("cell " + std::to_string(r) + "," + std::to_string(c));
+                int red = blockRed(r, c);
+                if (r == navRow && c == navCol) {
+                    EXPECT_GE(red, RED_NAVIGATOR + 10 * lo);
+                    EXPECT_LE(red, RED_NAVIGATOR + 10 * hi);
+                    EXPECT_EQ((red - RED_NAVIGATOR) % 10, 0);
+                } else {
+                    EXPECT_EQ(red, redOfCode(maze.cell(r, c)));
+                }
+            }
+        }
+    }
+
+    Maze* loadMaze(const std::vector<std::string>& rows)
+    {
+        std::string path = dir.writeFile("maze.txt", mazeText(rows));
+        return new Maze(path.c_str());
+    }
+};
+
+int navigatorFrameNow()
+{
+    return (int)((SDL_GetTicks() / 30u) % 3u);
+}
+
+TEST_F(MazeDrawTest, LoadImagesCreatesTheFiveTilesInDisplayFormat)
+{
+    saveTiles();
+    Maze maze;
+    maze.loadImages();
+    Sprite* tiles[] = { maze.startTile, maze.finishTile, maze.wallTile, maze.emptyTile };
+    for (Sprite* tile : tiles) {
+        ASSERT_NE(tile, nullptr);
+        ASSERT_NE(tile->image, nullptr);
+        EXPECT_EQ(tile->frameWidth, TILE_SIZE);
+        EXPECT_EQ(tile->frameHeight, TILE_SIZE);
+        EXPECT_EQ(tile->frameCount, 1);
+        EXPECT_EQ(tile->image->format->BitsPerPixel, screen->format->BitsPerPixel);
+    }
+    ASSERT_NE(maze.navigator, nullptr);
+    ASSERT_NE(maze.navigator->image, nullptr);
+    EXPECT_EQ(maze.navigator->frameCount, 8);
+    EXPECT_EQ(maze.navigator->imageWidth, 8 * TILE_SIZE);
+    EXPECT_EQ(maze.navigator->frameWidth, TILE_SIZE);
+    EXPECT_EQ(maze.navigator->frameHeight, TILE_SIZE);
+
+    // A second call replaces the sprites (the sanitizer build would report
+    // the first set if it leaked).
+    maze.loadImages();
+    ASSERT_NE(maze.navigator, nullptr);
+    EXPECT_NE(maze.navigator->image, nullptr);
+}
+
+TEST_F(MazeDrawTest, DrawsEachCellsTileAndTheNavigatorInsteadOfItsTile)
+{
+    saveTiles();
+    Maze* maze = loadMaze({ "*s f*", "* ? *", "*fs *" });
+    ASSERT_EQ(maze->numCols(), 5);
+    maze->loadImages();
+    maze->currentRow = 1;
+    maze->currentCol = 3;
+
+    testing::internal::CaptureStderr();
+    int before = navigatorFrameNow();
+    maze->draw(screen);
+    int after = navigatorFrameNow();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Drawing Maze\n");
+
+    // The frame the clock gives; if it moved on during the draw, any of 0..2.
+    int lo = before == after ? before : 0;
+    int hi = before == after ? before : 2;
+    expectCells(*maze, 1, 3, lo, hi);
+    EXPECT_EQ(maze->navigator->frame, (blockRed(1, 3) - RED_NAVIGATOR) / 10);
+
+    // Nothing but the sprites changes: the grid and the position stay.
+    EXPECT_EQ(maze->currentRow, 1);
+    EXPECT_EQ(maze->currentCol, 3);
+    EXPECT_EQ(maze->cell(1, 3), CELL_EMPTY);
+    EXPECT_EQ(maze->cell(1, 2), CELL_UNSET);
+    // Each tile sprite stays on the last cell of its kind in drawing order.
+    EXPECT_EQ(maze->wallTile->x, 4 * TILE_SIZE);
+    EXPECT_EQ(maze->wallTile->y, 2 * TILE_SIZE);
+    EXPECT_EQ(maze->startTile->x, 2 * TILE_SIZE);
+    EXPECT_EQ(maze->startTile->y, 2 * TILE_SIZE);
+    EXPECT_EQ(maze->finishTile->x, 1 * TILE_SIZE);
+    EXPECT_EQ(maze->finishTile->y, 2 * TILE_SIZE);
+    EXPECT_EQ(maze->emptyTile->x, 3 * TILE_SIZE);
+    EXPECT_EQ(maze->emptyTile->y, 2 * TILE_SIZE);
+    EXPECT_EQ(maze->navigator->x, 3 * TILE_SIZE);
+    EXPECT_EQ(maze->navigator->y, 1 * TILE_SIZE);
+    // Outside the grid the screen is untouched.
+    EXPECT_EQ(blockRed(0, 5), RED_BACKGROUND);
+    EXPECT_EQ(blockRed(3, 0), RED_BACKGROUND);
+    delete maze;
+}
+
+TEST_F(MazeDrawTest, UnsetCellKeepsWhatWasDrawnAndTilesReturnWhenTheNavigatorLeaves)
+{
+    saveTiles();
+    Maze* maze = loadMaze({ "*?  *" });
+    maze->loadImages();
+
+    maze->currentRow = 0;
+    maze->currentCol = 1;   // the unset cell
+    maze->draw(screen);
+    int navRed = blockRed(0, 1);
+    EXPECT_GE(navRed, RED_NAVIGATOR);
+    EXPECT_LE(navRed, RED_NAVIGATOR + 20);
+
+    maze->currentCol = 2;
+    maze->draw(screen);
+    EXPECT_EQ(blockRed(0, 1), navRed) << "an unset cell is never painted over";
+    maze->currentCol = 3;
+    maze->draw(screen);
+    EXPECT_EQ(blockRed(0, 2), RED_EMPTY) << "the tile comes back after the navigator";
+    EXPECT_EQ(blockRed(0, 1), navRed);
+    delete maze;
+}
+
+TEST_F(MazeDrawTest, NavigatorOutsideTheGridIsNotDrawn)
+{
+    saveTiles();
+    Maze* maze = loadMaze({ "* f", "s *" });
+    maze->loadImages();
+    const int positions[][2] = { { -1, 0 }, { 0, 3 }, { 2, 0 }, { 0, -1 }, { 5, 7 } };
+    for (const auto& pos : positions) {
+        SCOPED_TRACE("navigator at " + std::to_string(pos[0]) + "," + std::to_string(pos[1]));
+        fillScreen(RED_BACKGROUND);
+        maze->currentRow = pos[0];
+        maze->currentCol = pos[1];
+        maze->navigator->x = 123;
+        maze->navigator->y = 456;
+        maze->draw(screen);
+        expectCells(*maze, -1, -1, 0, 0);
+        EXPECT_EQ(maze->navigator->x, 123);
+        EXPECT_EQ(maze->navigator->y, 456);
+        EXPECT_EQ(maze->currentRow, pos[0]);
+        EXPECT_EQ(maze->currentCol, pos[1]);
+    }
+    delete maze;
+}
+
+TEST_F(MazeDrawTest, MazeLargerThanTheScreenShowsItsFirstThirtyRowsAndColumns)
+{
+    saveTiles();
+    const char symbols[] = { '*', ' ', 'f', 's', '?' };
+    std::vector<std::string> rows;
+    for (int r = 0; r < 35; r++) {
+        std::string row;
+        for (int c = 0; c < 41; c++) {
+            row += symbols[(r * 7 + c * 3) % 5];
+        }
+        rows.push_back(row);
+    }
+    Maze* maze = loadMaze(rows);
+    ASSERT_EQ(maze->numRows(), 35);
+    ASSERT_EQ(maze->numCols(), 41);
+    maze->loadImages();
+    maze->currentRow = 29;
+    maze->currentCol = 29;
+    maze->draw(screen);
+    expectCells(*maze, 29, 29, 0, 2);
+    // The cells off the screen are still visited: the wall tile ends on the
+    // last wall of the grid, far outside the surface.
+    int lastWallCol = -1;
+    for (int c = 0; c < 41; c++) {
+        if (maze->cell(34, c) == CELL_WALL) {
+            lastWallCol = c;
+        }
+    }
+    ASSERT_GE(lastWallCol, 30);
+    EXPECT_EQ(maze->wallTile->x, lastWallCol * TILE_SIZE);
+    EXPECT_EQ(maze->wallTile->y, 34 * TILE_SIZE);
+    delete maze;
+}
+
+TEST_F(MazeDrawTest, NullTargetGetsTheTraceAndNothingElse)
+{
+    saveTiles();
+    Maze* maze = loadMaze({ "* f" });
+    maze->loadImages();
+    maze->currentRow = 0;
+    maze->currentCol = 1;
+    testing::internal::CaptureStderr();
+    maze->draw(nullptr);
+    maze->draw(nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Drawing Maze\nDrawing Maze\n");
+    EXPECT_EQ(maze->wallTile->x, 0);
+    EXPECT_EQ(maze->finishTile->x, 0);
+    EXPECT_EQ(maze->navigator->x, 0);
+    EXPECT_EQ(blockRed(0, 0), RED_BACKGROUND);
+    delete maze;
+}
+
+TEST_F(MazeDrawTest, MissingImagesOrSpritesDrawNothing)
+{
+    Maze* maze = loadMaze({ "* f", "s  " });
+    maze->currentRow = 1;
+    maze->currentCol = 1;
+    for (int pass = 0; pass < 2; pass++) {
+        // Pass 0: no sprites yet. Pass 1: sprites made in a folder without
+        // any image file, so none of them has a sheet.
+        SCOPED_TRACE(pass == 0 ? "before loadImages" : "images missing");
+        if (pass == 1) {
+            maze->loadImages();
+            ASSERT_NE(maze->navigator, nullptr);
+            EXPECT_EQ(maze->navigator->image, nullptr);
+            EXPECT_EQ(maze->wallTile->image, nullptr);
+        }
+        testing::internal::CaptureStderr();
+        maze->draw(screen);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Drawing Maze\n");
+        for (int r = 0; r < 3; r++) {
+            for (int c = 0; c < 4; c++) {
+                EXPECT_EQ(blockRed(r, c), RED_BACKGROUND) << "cell " << r << "," << c;
+            }
+        }
+    }
+    delete maze;
+}
+
+TEST_F(MazeDrawTest, WalkDrawsEveryStepOnTheMazeScreen)
+{
+    saveTiles();
+    Maze* maze = loadMaze({ "*** ***", "**  ***", "*******" });
+    maze->loadImages();
+    maze->screen = screen;
+    maze->setStepDelay(0);
+    testing::internal::CaptureStderr();
+    maze->solve(0, 3, MOVE_DOWN);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              walkTrace({ { 0, 3 }, { 1, 3 }, { 1, 2 } }));
+    // The last picture: the navigator on the deepest cell, the cells it
+    // passed on their own tiles again.
+    EXPECT_EQ(maze->currentRow, 1);
+    EXPECT_EQ(maze->currentCol, 2);
+    expectCells(*maze, 1, 2, 0, 2);
+    delete maze;
+}
+
+} // namespace
