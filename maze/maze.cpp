@@ -63,6 +63,27 @@ int codeForCharacter(char ch)
     return code;
 }
 
+// Reads "<rows> <cols>" and checks them; on failure writes one line naming
+// the file and what was wrong, and returns false.
+bool readGridSize(std::istream& file, const char* fileName, int& rows, int& cols)
+{
+    bool usable = false;
+    if (!(file >> rows >> cols)) {
+        std::fprintf(stderr, "Maze file \"%s\": the row and column counts "
+                     "are not two integers\n", fileName);
+    } else if (rows < 0 || cols < 0) {
+        std::fprintf(stderr, "Maze file \"%s\": negative size %d by %d\n",
+                     fileName, rows, cols);
+    } else if (!isGridSizeAllowed(rows, cols)) {
+        std::fprintf(stderr, "Maze file \"%s\": %d by %d is larger than the "
+                     "limit of %lld cells (4096 by 4096)\n",
+                     fileName, rows, cols, MAZE_MAX_CELLS);
+    } else {
+        usable = true;
+    }
+    return usable;
+}
+
 } // namespace
 
 void Maze::loadFile(const char* fileName)
@@ -71,51 +92,39 @@ void Maze::loadFile(const char* fileName)
     if (fileName != nullptr) {
         file.open(fileName, std::ios::in);
     }
-    if (!file.is_open() || !file) {
-        std::cout << "CANNOT OPEN MAZE" << std::endl;
-        return;
-    }
-
     int rows = 0;
     int cols = 0;
-    if (!(file >> rows >> cols)) {
-        std::fprintf(stderr, "Maze file \"%s\": the row and column counts "
-                     "are not two integers\n", fileName);
-        return;
-    }
-    if (rows < 0 || cols < 0) {
-        std::fprintf(stderr, "Maze file \"%s\": negative size %d by %d\n",
-                     fileName, rows, cols);
-        return;
-    }
-    if (!isGridSizeAllowed(rows, cols)) {
-        std::fprintf(stderr, "Maze file \"%s\": %d by %d is larger than the "
-                     "limit of %lld cells (4096 by 4096)\n",
-                     fileName, rows, cols, MAZE_MAX_CELLS);
-        return;
-    }
-
-    grid.resize(rows, cols);
-    for (int r = 0; r < rows; r++) {
-        for (int c = 0; c < cols; c++) {
-            grid[r][c] = CELL_UNSET;
+    if (!file.is_open() || !file) {
+        std::cout << "CANNOT OPEN MAZE" << std::endl;
+    } else if (readGridSize(file, fileName, rows, cols)) {
+        // The grid leaves new cells without a value; a cell the file does
+        // not set must read as unset.
+        grid.resize(rows, cols);
+        for (int r = 0; r < rows; r++) {
+            for (int c = 0; c < cols; c++) {
+                grid[r][c] = CELL_UNSET;
+            }
+        }
+        apstring line;
+        getline(file, line);   // the rest of the dimension line
+        for (int i = 0; i < rows; i++) {
+            getline(file, line);
+            readRow(i, line);
         }
     }
+}
 
-    apstring line;
-    getline(file, line);   // the rest of the dimension line
-    for (int i = 0; i < rows; i++) {
-        getline(file, line);
-        for (int j = 0; j < line.length(); j++) {
-            int code = codeForCharacter(line[j]);
-            if (code == CELL_UNSET) {
-                continue;
-            }
-            grid[i][j] = code;
-            if (code == CELL_START) {
-                currentRow = i;
-                currentCol = j;
-            }
+void Maze::readRow(int row, apstring& line)
+{
+    for (int j = 0; j < line.length(); j++) {
+        int code = codeForCharacter(line[j]);
+        if (code != CELL_UNSET) {
+            // Checked: a mapped character past the last column ends the run.
+            grid[row][j] = code;
+        }
+        if (code == CELL_START) {
+            currentRow = row;
+            currentCol = j;
         }
     }
 }

@@ -40,6 +40,7 @@
 
 #include "SDL.h"
 #include "apmatrix.h"
+#include "apstring.h"
 
 class Sprite;
 
@@ -145,6 +146,8 @@ private:
     Uint32 stepDelay;
 
     void loadFile(const char* fileName);
+    void readRow(int row, apstring& line);
+    void drawCell(SDL_Surface* target, int row, int col);
     void enterCell(int row, int col);
 };
 

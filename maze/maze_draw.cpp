@@ -29,52 +29,44 @@ void Maze::loadImages()
 // Drawing
 // ---------------------------------------------------------------------------
 
-namespace {
-
-// Places `sprite` on the cell (row, col) and draws it; a missing sprite
-// draws nothing.
-void drawOnCell(Sprite* sprite, SDL_Surface* target, int row, int col)
+void Maze::draw(SDL_Surface* target)
 {
+    std::fprintf(stderr, "Drawing Maze\n");
+    if (target != nullptr) {
+        int rows = numRows();
+        int cols = numCols();
+        for (int r = 0; r < rows; r++) {
+            for (int c = 0; c < cols; c++) {
+                drawCell(target, r, c);
+            }
+        }
+        SDL_UpdateRect(target, 0, 0, 0, 0);
+    }
+}
+
+void Maze::drawCell(SDL_Surface* target, int row, int col)
+{
+    Sprite* sprite = nullptr;
+    if (row == currentRow && col == currentCol) {
+        // The navigator replaces the cell's tile.
+        sprite = navigator;
+        if (sprite != nullptr) {
+            // Unsigned 32-bit, so the frame stays 0..2 when the tick count
+            // wraps.
+            sprite->frame = (int)((SDL_GetTicks() / 30u) % 3u);
+        }
+    } else {
+        switch (cell(row, col)) {
+        case CELL_START: sprite = startTile; break;
+        case CELL_WALL: sprite = wallTile; break;
+        case CELL_EMPTY: sprite = emptyTile; break;
+        case CELL_FINISH: sprite = finishTile; break;
+        default: break;   // unset: whatever was drawn there stays
+        }
+    }
     if (sprite != nullptr) {
         sprite->x = (double)(col * TILE_SIZE);
         sprite->y = (double)(row * TILE_SIZE);
         sprite->draw(target, 0, 0);
     }
-}
-
-} // namespace
-
-void Maze::draw(SDL_Surface* target)
-{
-    std::fprintf(stderr, "Drawing Maze\n");
-    if (target == nullptr) {
-        return;
-    }
-
-    int rows = numRows();
-    int cols = numCols();
-    for (int r = 0; r < rows; r++) {
-        for (int c = 0; c < cols; c++) {
-            if (r == currentRow && c == currentCol) {
-                if (navigator != nullptr) {
-                    // Unsigned 32-bit, so the frame stays 0..2 when the
-                    // tick count wraps.
-                    Uint32 frame = (SDL_GetTicks() / 30u) % 3u;
-                    navigator->frame = (int)frame;
-                }
-                drawOnCell(navigator, target, r, c);
-                continue;
-            }
-            Sprite* tile = nullptr;
-            switch (cell(r, c)) {
-            case CELL_START: tile = startTile; break;
-            case CELL_WALL: tile = wallTile; break;
-            case CELL_EMPTY: tile = emptyTile; break;
-            case CELL_FINISH: tile = finishTile; break;
-            default: break;   // unset: whatever was drawn there stays
-            }
-            drawOnCell(tile, target, r, c);
-        }
-    }
-    SDL_UpdateRect(target, 0, 0, 0, 0);
 }
