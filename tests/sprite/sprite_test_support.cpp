@@ -102,6 +102,20 @@ void adoptSheet(Sprite& sprite, SDL_Surface* surface, int frameWidth, int frameH
     sprite.sheetFrames = frameCount;
 }
 
+bool encodeRle(SDL_Surface* surface, Uint32 key)
+{
+    bool encoded = false;
+    if (SDL_SetColorKey(surface, SDL_SRCCOLORKEY | SDL_RLEACCEL, key) == 0) {
+        SDL_Surface* scratch = SDL_ConvertSurface(surface, surface->format, SDL_SWSURFACE);
+        if (scratch != nullptr) {
+            SDL_BlitSurface(surface, nullptr, scratch, nullptr);
+            SDL_FreeSurface(scratch);
+            encoded = surface->pixels == nullptr && SDL_MUSTLOCK(surface);
+        }
+    }
+    return encoded;
+}
+
 std::string writeTempBmp(SDL_Surface* surface, const std::string& tag)
 {
     std::ostringstream name;

@@ -49,6 +49,11 @@ void fillSurface(SDL_Surface* surface, Uint32 value);
 void adoptSheet(Sprite& sprite, SDL_Surface* surface, int frameWidth, int frameHeight,
                 int frameCount = 1);
 
+// Sets `key` as the surface's RLE-accelerated colour key and blits it once
+// onto a surface of its own format, which makes SDL encode it: from then on
+// `pixels` is null unless the surface is locked. True when that happened.
+bool encodeRle(SDL_Surface* surface, Uint32 key);
+
 // Writes `surface` as a BMP under the test temporary folder; the name holds
 // the process id so cases running in parallel never share a file. The caller
 // removes it with std::remove.
