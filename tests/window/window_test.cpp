@@ -1,0 +1,238 @@
+// The maze program in a real X window: an Xvfb server, the program walking
+// the shipped maze on SDL's X11 driver, a screenshot of the root window
+// taken with xwd and converted by ImageMagick, and the picture compared
+// cell by cell with the tiles.
+
+#include "child_process.h"
+#include "maze_text.h"
+#include "rgb_image.h"
+#include "scratch_dir.h"
+#include "walk_trace.h"
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+const char* const XVFB = "/usr/bin/Xvfb";
+const char* const XWD = "/usr/bin/xwd";
+// The real ImageMagick: a convert found earlier on PATH may be something else.
+const char* const CONVERT = "/usr/bin/convert";
+const int FIRST_DISPLAY = 90;
+const int DISPLAY_TRIES = 40;
+const int ROOT_WIDTH = 1024;
+const int ROOT_HEIGHT = 768;
+const int WINDOW_SIZE = 600;
+const int TILE = 20;
+const int CELLS = WINDOW_SIZE / TILE;
+const size_t STEPS_BEFORE_SHOT = 8;
+
+// An Xvfb server on the first free display from FIRST_DISPLAY on, stopped with the object.
+class VirtualDisplay {
+public:
+    // Starts the server and waits until it accepts clients. False, with why(), if none could start.
+    bool start(const std::string& folder)
+    {
+        bool ready = false;
+        for (int n = FIRST_DISPLAY; !ready && n < FIRST_DISPLAY + DISPLAY_TRIES; ++n) ready = tryDisplay(folder, n);
+        return ready;
+    }
+
+    const std::string& name() const { return display; }
+    const std::string& why() const { return failure; }
+
+private:
+    ChildProcess server;
+    std::string display;
+    std::string failure = "no display tried";
+
+    // Xvfb writes the display number to the -displayfd pipe once it is ready,
+    // and exits without writing when the display is taken.
+    bool tryDisplay(const std::string& folder, int number)
+    {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0) {
+            failure = "pipe failed";
+            return false;
+        }
+        ChildOptions o;
+        o.program = XVFB;
+        o.args = {":" + std::to_string(number), "-screen", "0", std::to_string(ROOT_WIDTH) + "x" + std::to_string(ROOT_HEIGHT) + "x24",
+                  "-nolisten", "tcp", "-br", "-displayfd", std::to_string(fds[1])};
+        o.stderrPath = folder + "/xvfb-" + std::to_string(number) + ".log";
+        o.inheritFd = fds[1];
+        o.stopSignal = SIGTERM;
+        bool started = server.start(o);
+        close(fds[1]);
+        std::string written;
+        const double deadline = monotonicSeconds() + 20.0;
+        bool open = started;
+        while (open && written.find('\n') == std::string::npos && monotonicSeconds() < deadline) {
+            pollfd p{fds[0], POLLIN, 0};
+            if (poll(&p, 1, 100) > 0) {
+                char buffer[32];
+                ssize_t got = read(fds[0], buffer, sizeof buffer);
+                if (got > 0) written.append(buffer, static_cast<size_t>(got));
+                open = got > 0;
+            }
+        }
+        close(fds[0]);
+        const bool ready = written.find('\n') != std::string::npos && server.running();
+        if (ready) {
+            display = ":" + std::to_string(number);
+        } else {
+            server.stop(2.0);
+            failure = "Xvfb did not start on :" + std::to_string(number) + " (see " + o.stderrPath + ")";
+        }
+        return ready;
+    }
+};
+
+// Runs a helper program to its end with a deadline.
+bool runTool(const ChildOptions& o, double timeoutSeconds, std::string* why)
+{
+    ChildProcess tool;
+    bool ok = tool.start(o);
+    if (!ok) {
+        *why = tool.error();
+    } else if (!tool.waitExit(timeoutSeconds)) {
+        *why = o.program + " did not finish";
+        ok = false;
+    } else if (!WIFEXITED(tool.status()) || WEXITSTATUS(tool.status()) != 0) {
+        *why = o.program + " failed: " + describeStatus(tool.status());
+        ok = false;
+    }
+    return ok;
+}
+
+class WindowTest : public ::testing::Test {
+protected:
+    ScratchDir dir;
+    MazeText maze;
+    std::map<char, RgbImage> tiles; // by maze file character
+    RgbImage navigator;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.valid());
+        const std::map<char, const char*> tileFiles = {{'s', "Start.bmp"}, {'f', "Finish.bmp"}, {'*', "Wall.bmp"}, {' ', "Empty.bmp"}};
+        for (const auto& entry : tileFiles) {
+            const std::string from = std::string(MAZE_RUN_DIR) + "/" + entry.second;
+            ASSERT_TRUE(copyFile(from, dir.path() + "/" + entry.second)) << from;
+            std::string error;
+            ASSERT_TRUE(loadBmp(from, &tiles[entry.first], &error)) << error;
+        }
+        ASSERT_TRUE(copyFile(std::string(MAZE_RUN_DIR) + "/Navigator.bmp", dir.path() + "/Navigator.bmp"));
+        std::string error;
+        ASSERT_TRUE(loadBmp(dir.path() + "/Navigator.bmp", &navigator, &error)) << error;
+
+        std::string text;
+        ASSERT_TRUE(readFile(std::string(MAZE_SOURCE_DIR) + "/assets/maze2.txt", &text));
+        ASSERT_TRUE(parseMazeText(text, &maze));
+        ASSERT_GE(maze.rows, CELLS);
+        ASSERT_GE(maze.cols, CELLS);
+        ASSERT_TRUE(writeFile(dir.path() + "/maze2.txt", text));
+    }
+
+    // The frame among 0..2 that the block at (x, y) of the picture shows, or -1.
+    int navigatorFrameAt(const RgbImage& shot, int x, int y) const
+    {
+        int found = -1;
+        for (int frame = 2; frame >= 0; --frame)
+            if (sameBlock(shot, x, y, navigator, frame * TILE, 0, TILE, TILE)) found = frame;
+        return found;
+    }
+};
+
+TEST_F(WindowTest, ShowsTheShippedMazeWithTheNavigatorOnItsPath)
+{
+    VirtualDisplay display;
+    ASSERT_TRUE(display.start(dir.path())) << display.why();
+
+    ChildOptions program;
+    program.program = MAZE_EXECUTABLE;
+    program.workDir = dir.path();
+    program.setEnv = {{"DISPLAY", display.name()}, {"SDL_AUDIODRIVER", "dummy"}};
+    program.unsetEnv = {"SDL_VIDEODRIVER"};
+    program.stdoutPath = dir.path() + "/stdout.txt";
+    program.stderrPath = dir.path() + "/stderr.txt";
+    program.stopSignal = SIGTERM;
+    ChildProcess walk;
+    ASSERT_TRUE(walk.start(program)) << walk.error();
+
+    std::string err;
+    const double deadline = monotonicSeconds() + 60.0;
+    while (walk.running() && findTraces(err).size() < STEPS_BEFORE_SHOT && monotonicSeconds() < deadline) {
+        sleepSeconds(0.05);
+        readFile(program.stderrPath, &err);
+    }
+    ASSERT_TRUE(walk.running()) << "the program ended: " << describeStatus(walk.status()) << "\n" << err;
+    ASSERT_GE(findTraces(err).size(), STEPS_BEFORE_SHOT) << "too few steps: " << err;
+
+    std::string why;
+    ChildOptions grab;
+    grab.program = XWD;
+    grab.args = {"-root", "-silent", "-display", display.name(), "-out", dir.path() + "/shot.xwd"};
+    grab.stderrPath = dir.path() + "/xwd.log";
+    ASSERT_TRUE(runTool(grab, 30.0, &why)) << why;
+    // Each step draws before it traces: one more trace names the cell the picture may show.
+    readFile(program.stderrPath, &err);
+    const size_t tracedAtShot = findTraces(err).size();
+    while (walk.running() && findTraces(err).size() <= tracedAtShot && monotonicSeconds() < deadline) {
+        sleepSeconds(0.02);
+        readFile(program.stderrPath, &err);
+    }
+    ASSERT_TRUE(walk.running()) << "the program ended during the screenshot: " << describeStatus(walk.status());
+
+    // SIGTERM ends it at once, here in the middle of the walk.
+    walk.sendSignal(SIGTERM);
+    ASSERT_TRUE(walk.waitExit(10.0));
+    EXPECT_TRUE(WIFSIGNALED(walk.status()) && WTERMSIG(walk.status()) == SIGTERM) << describeStatus(walk.status());
+
+    ChildOptions convert;
+    convert.program = CONVERT;
+    convert.args = {"xwd:" + dir.path() + "/shot.xwd", "ppm:" + dir.path() + "/shot.ppm"};
+    convert.stderrPath = dir.path() + "/convert.log";
+    ASSERT_TRUE(runTool(convert, 60.0, &why)) << why;
+    RgbImage shot;
+    ASSERT_TRUE(loadPpm(dir.path() + "/shot.ppm", &shot));
+    ASSERT_EQ(shot.width, ROOT_WIDTH);
+    ASSERT_EQ(shot.height, ROOT_HEIGHT);
+
+    // The window sits at the top-left corner (no window manager moves it): outside its
+    // 600 by 600 pixels the root stays one plain colour.
+    const unsigned char* background = shot.at(ROOT_WIDTH - 1, ROOT_HEIGHT - 1);
+    int strayPixels = 0;
+    for (int y = 0; y < ROOT_HEIGHT; ++y)
+        for (int x = 0; x < ROOT_WIDTH; ++x)
+            if ((x >= WINDOW_SIZE || y >= WINDOW_SIZE) && !std::equal(background, background + 3, shot.at(x, y))) ++strayPixels;
+    ASSERT_EQ(strayPixels, 0) << "the window is not exactly 600x600 at (0, 0)";
+
+    // Every visible cell shows its tile, but one: the navigator's, which shows one of frames 0 to 2.
+    std::vector<GridCell> navigatorCells;
+    std::string wrongCells;
+    for (int r = 0; r < CELLS; ++r) {
+        for (int c = 0; c < CELLS; ++c) {
+            const auto tile = tiles.find(maze.at(r, c));
+            ASSERT_NE(tile, tiles.end()) << "unmapped cell " << describeCell(GridCell{r, c});
+            if (sameBlock(shot, c * TILE, r * TILE, tile->second, 0, 0, TILE, TILE)) continue;
+            if (navigatorFrameAt(shot, c * TILE, r * TILE) >= 0)
+                navigatorCells.push_back(GridCell{r, c});
+            else
+                wrongCells += " " + describeCell(GridCell{r, c});
+        }
+    }
+    EXPECT_EQ(wrongCells, "") << "cells showing neither their tile nor a navigator frame";
+    ASSERT_EQ(navigatorCells.size(), 1u);
+    const std::vector<GridCell> steps = findTraces(err);
+    EXPECT_TRUE(std::find(steps.begin(), steps.end(), navigatorCells.front()) != steps.end())
+        << "navigator on " << describeCell(navigatorCells.front()) << ", a cell the walk had not entered";
+}
+
+} // namespace
