@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 
 #include <unistd.h>
@@ -53,7 +54,9 @@ SDL_Surface* makeSurface(int width, int height, int bitsPerPixel)
             }
             SDL_SetColors(surface, ramp, 0, 256);
         }
-        fillSurface(surface, 0);
+        // memset rather than fillSurface: depths below 8 bits pack several
+        // pixels into a byte.
+        std::memset(surface->pixels, 0, (size_t)surface->h * surface->pitch);
     } else {
         ADD_FAILURE() << "SDL_CreateRGBSurface " << bitsPerPixel << " bits: " << SDL_GetError();
     }
