@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "exit_output.h"
+
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -12,11 +14,6 @@
 #include <unistd.h>
 
 namespace {
-
-::testing::Matcher<const std::string&> exactly(const std::string& text)
-{
-    return ::testing::Matcher<const std::string&>(text);
-}
 
 // Makes standard input a pipe that holds the given bytes and is closed for
 // writing, so that a key read gets them and then the end of input.

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "exit_output.h"
+
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iomanip>
@@ -14,8 +17,19 @@
 #include <sstream>
 #include <streambuf>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
+
+// The sanitizer's allocator gives a null pointer for any buffer over 16 MiB,
+// which stands in for memory running out; the normal build limits the
+// address space instead (limitAddressSpace).
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __asan_default_options()
+{
+    return "allocator_may_return_null=1:max_allocation_size_mb=16";
+}
+#endif
 
 namespace {
 
@@ -32,11 +46,6 @@ apstring fromBytes(const std::string& bytes)
     apstring s;
     for (char ch : bytes) s += ch;
     return s;
-}
-
-::testing::Matcher<const std::string&> exactly(const std::string& text)
-{
-    return ::testing::Matcher<const std::string&>(text);
 }
 
 // The line contract spelled out character by character: one unformatted
@@ -94,6 +103,23 @@ public:
 private:
     std::string path_;
 };
+
+// Lets this process map only headroom bytes more than it has mapped now, so
+// that larger allocations fail.  Meant for death tests, whose process ends.
+void limitAddressSpace(long headroom)
+{
+#if !defined(__SANITIZE_ADDRESS__)
+    long pages = 0;
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (statm == nullptr || std::fscanf(statm, "%ld", &pages) != 1) std::abort();
+    std::fclose(statm);
+    const rlim_t limit = static_cast<rlim_t>(pages * sysconf(_SC_PAGESIZE) + headroom);
+    const rlimit bound = {limit, limit};
+    if (setrlimit(RLIMIT_AS, &bound) != 0) std::abort();
+#else
+    (void)headroom;
+#endif
+}
 
 std::string stateName(std::ios_base::iostate state)
 {
@@ -306,6 +332,21 @@ TEST_F(ApstringDeathTest, NullPointerFailsAssertion)
     const char* none = nullptr;
     EXPECT_DEATH(apstring s(none), "s != 0");
     EXPECT_DEATH(many = none, "s != 0");
+}
+
+TEST(ApstringMemoryDeathTest, BufferThatCannotBeAllocatedPrintsLineAndExitsWithOne)
+{
+    const std::string twelveMiB(12u << 20, 'm');
+    apstring text(twelveMiB.c_str());
+    ASSERT_EQ(12 << 20, text.length());
+    const long headroom = 4 << 20;
+    EXPECT_EXIT((limitAddressSpace(headroom), text += text), ::testing::ExitedWithCode(1),
+                exactlyBesidesAllocatorWarning("Cannot allocate a string buffer of 25165825 bytes\n"));
+    EXPECT_EXIT((limitAddressSpace(headroom), text += 'x'), ::testing::ExitedWithCode(1),
+                exactlyBesidesAllocatorWarning("Cannot allocate a string buffer of 25165828 bytes\n"));
+    EXPECT_EXIT((limitAddressSpace(headroom), (void)(text + text)), ::testing::ExitedWithCode(1),
+                exactlyBesidesAllocatorWarning("Cannot allocate a string buffer of 25165825 bytes\n"));
+    EXPECT_EQ(12 << 20, text.length());
 }
 
 // ---- appending ----------------------------------------------------------------------------

@@ -7,12 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include "exit_output.h"
+
 #include <climits>
 #include <cstddef>
 #include <cstdio>
-#include <ostream>
 #include <string>
-#include <utility>
 #include <vector>
 
 // The allocation-failure case asks for far more memory than exists; the
@@ -26,41 +26,6 @@ extern "C" const char* __asan_default_options()
 #endif
 
 namespace {
-
-::testing::Matcher<const std::string&> exactly(const std::string& text)
-{
-    return ::testing::Matcher<const std::string&>(text);
-}
-
-// The exact text, apart from the one warning line that the sanitizer's
-// allocator writes when it gives back a null pointer.
-class ExactlyBesidesAllocatorWarning : public ::testing::MatcherInterface<const std::string&> {
-public:
-    explicit ExactlyBesidesAllocatorWarning(std::string expected) : expected_(std::move(expected)) {}
-
-    bool MatchAndExplain(const std::string& text, ::testing::MatchResultListener*) const override
-    {
-        std::string kept;
-        std::size_t from = 0;
-        while (from < text.size()) {
-            std::size_t end = text.find('\n', from);
-            end = end == std::string::npos ? text.size() : end + 1;
-            const std::string line = text.substr(from, end - from);
-            if (line.find("AddressSanitizer failed to allocate") == std::string::npos) kept += line;
-            from = end;
-        }
-        return kept == expected_;
-    }
-    void DescribeTo(std::ostream* os) const override { *os << "is \"" << expected_ << "\""; }
-
-private:
-    std::string expected_;
-};
-
-::testing::Matcher<const std::string&> exactlyBesidesAllocatorWarning(const std::string& text)
-{
-    return ::testing::MakeMatcher(new ExactlyBesidesAllocatorWarning(text));
-}
 
 std::vector<int> elementsOf(const apvector<int>& v)
 {
