@@ -22,8 +22,9 @@
 // Limits:
 //   - Lengths, positions and counts are int; a string holds at most
 //     INT_MAX - 1 characters.  Growth beyond that, or a buffer that cannot be
-//     allocated, writes one line to std::cerr and exits with status 1.  A
-//     doubling that would pass INT_MAX stops at INT_MAX.
+//     allocated, writes "Cannot allocate a string buffer of <n> bytes" to
+//     std::cerr and exits with status 1.  A doubling that would pass INT_MAX
+//     stops at INT_MAX.
 //   - A NUL character may sit inside the text (through operator[], a
 //     one-character assignment or append, or stream input).  Copies, growth,
 //     substr, find and the comparisons treat it as an ordinary byte, because
