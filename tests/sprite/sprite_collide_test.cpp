@@ -67,6 +67,11 @@ struct Depth {
     Uint32 opaque;
 };
 
+void PrintTo(const Depth& d, std::ostream* out)
+{
+    *out << d.bits << " bits";
+}
+
 const Depth depths[] = {
     {8, 0x105u, 0x05u, 0x09u},
     {15, 0x17C1Fu, 0x7C1Fu, 0x03E0u},

@@ -19,6 +19,11 @@ struct DepthCase {
     Uint32 high;
 };
 
+void PrintTo(const DepthCase& c, std::ostream* out)
+{
+    *out << c.bits << " bits";
+}
+
 const DepthCase depthCases[] = {
     {8, 7u, 200u, 13u},
     {16, 0xF81Fu, 0x07E0u, 0x0001u},
@@ -192,6 +197,20 @@ TEST_P(SpriteShadowTest, NewShadowReleasesTheOldOne)
     ASSERT_EQ(sprite.makeShadow(2, 2, 50, 128), 1);
     EXPECT_EQ(first->refcount, 1);
     SDL_FreeSurface(first);
+}
+
+TEST_P(SpriteShadowTest, DestroyingTheSpriteReleasesItsShadow)
+{
+    Sprite* owner = new Sprite;
+    SDL_Surface* ownSheet = makeSurface(3, 2, GetParam().bits);
+    ASSERT_NE(ownSheet, nullptr);
+    adoptSheet(*owner, ownSheet, 3, 2);
+    ASSERT_EQ(owner->makeShadow(0, 0, 0, 128), 1);
+    SDL_Surface* shadow = owner->shadowImage;
+    ++shadow->refcount;
+    delete owner;
+    EXPECT_EQ(shadow->refcount, 1);
+    SDL_FreeSurface(shadow);
 }
 
 TEST_P(SpriteShadowTest, EncodedSheetIsLockedBeforeItsPixelsAreRead)
