@@ -115,7 +115,8 @@ public:
     // Shares the source's sheet (not owned) and takes its frame geometry,
     // destination, speed, headings, colour key and shadow settings; not its
     // position, frame, shadowEnabled, shadow surface or fileName. Returns 1.
-    // A source without a sheet changes nothing and gives 0. A sheet this
+    // Copying itself changes nothing and gives 1; a source without a sheet
+    // changes nothing and gives 0. A sheet this
     // sprite owned and is giving up is freed; taking over the very sheet this
     // sprite owns keeps its ownership, so the sheet is freed exactly once.
     int copyFrom(const Sprite& source);

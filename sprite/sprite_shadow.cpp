@@ -43,6 +43,8 @@ void sharePalette(SDL_Surface* sheet, SDL_Surface* shadow)
 {
     SDL_Palette* palette = sheet->format->palette;
     if (palette != nullptr && shadow->format->palette != nullptr) {
+        // A palette SDL could not take only dulls the shadow's grey; the
+        // shadow itself is still sound, so the result is not acted on.
         SDL_SetColors(shadow, palette->colors, 0, palette->ncolors);
     }
 }
