@@ -109,24 +109,31 @@ inline Uint32 readAt(const Uint8* at)
 // position where both pixels differ from their keys.
 template <int Bytes>
 int scanOverlap(const Uint8* rowA, int pitchA, Uint32 keyA, const Uint8* rowB, int pitchB,
-                Uint32 keyB, long long w, long long h)
+                Uint32 keyB, int w, int h)
 {
     int hit = 0;
-    for (long long r = 0; r < h && hit == 0; ++r) {
-        const Uint8* a = rowA + r * pitchA;
-        const Uint8* b = rowB + r * pitchB;
-        for (long long c = 0; c < w; ++c) {
-            if (readAt<Bytes>(a + c * Bytes) != keyA && readAt<Bytes>(b + c * Bytes) != keyB) {
+    for (int r = 0; r < h && hit == 0; ++r) {
+        const Uint8* a = rowA;
+        const Uint8* b = rowB;
+        const Uint8* end = rowA + (long)w * Bytes;
+        while (a != end) {
+            // Both tests every time, joined without a branch: one branch per
+            // pixel instead of two keeps the scan as fast as a plain loop.
+            if ((readAt<Bytes>(a) != keyA) & (readAt<Bytes>(b) != keyB)) {
                 hit = 1;
                 break;
             }
+            a += Bytes;
+            b += Bytes;
         }
+        rowA += pitchA;
+        rowB += pitchB;
     }
     return hit;
 }
 
 int scanBytes(int bytes, const Uint8* rowA, int pitchA, Uint32 keyA, const Uint8* rowB,
-              int pitchB, Uint32 keyB, long long w, long long h)
+              int pitchB, Uint32 keyB, int w, int h)
 {
     int hit = 0;
     if (bytes == 1) {
@@ -189,7 +196,7 @@ int Sprite::pixelCollide(const Sprite* other) const
                     (int)(top - boxB.top + areaB.cellY), bytes);
                 result = scanBytes(bytes, startA, sheetA->pitch, sheetA->format->colorkey,
                                    startB, sheetB->pitch, sheetB->format->colorkey,
-                                   right - left, bottom - top);
+                                   (int)(right - left), (int)(bottom - top));
             }
             if (lockedA) {
                 SDL_UnlockSurface(sheetA);

@@ -2,12 +2,13 @@
 // never share an opaque pixel (checkerboards of opposite phase), so the whole
 // overlap is scanned, against a plain loop over the same two pixel blocks in
 // the same run; and the case the box test rejects before any pixel is read.
-// Prints the ratio of the median times; the aim is at most 1.2.
+// Prints the ratio of the fastest and of the median times; the aim is at most 1.2.
 
 #include "sprite.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -97,27 +98,58 @@ void BM_PixelCollideBoxRejected(benchmark::State& state)
     gRight->x = 0;
 }
 
-BENCHMARK(BM_PixelCollideFullScan)->Unit(benchmark::kMicrosecond)->Repetitions(7)->DisplayAggregatesOnly(true);
-BENCHMARK(BM_PlainLoopFullScan)->Unit(benchmark::kMicrosecond)->Repetitions(7)->DisplayAggregatesOnly(true);
-BENCHMARK(BM_PixelCollideBoxRejected)->Unit(benchmark::kNanosecond)->Repetitions(7)->DisplayAggregatesOnly(true);
+// The machine is shared, so a run can land beside a busy neighbour and take
+// twice as long: repetitions are many and interleaved at random, and the
+// ratio uses the fastest repetition of each, the one least disturbed.
+double fastest(const std::vector<double>& times)
+{
+    return *std::min_element(times.begin(), times.end());
+}
 
-// Keeps the median real time per iteration of each benchmark.
-class MedianReporter : public benchmark::ConsoleReporter {
+BENCHMARK(BM_PixelCollideFullScan)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(15)
+    ->ComputeStatistics("min", fastest)
+    ->DisplayAggregatesOnly(true);
+BENCHMARK(BM_PlainLoopFullScan)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(15)
+    ->ComputeStatistics("min", fastest)
+    ->DisplayAggregatesOnly(true);
+BENCHMARK(BM_PixelCollideBoxRejected)
+    ->Unit(benchmark::kNanosecond)
+    ->Repetitions(15)
+    ->ComputeStatistics("min", fastest)
+    ->DisplayAggregatesOnly(true);
+
+// Keeps the median and the fastest real time per iteration of each benchmark.
+class TimesReporter : public benchmark::ConsoleReporter {
 public:
     // Colours only on a terminal, so that piped output stays plain.
-    MedianReporter() : benchmark::ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
+    TimesReporter() : benchmark::ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && !run.error_occurred) {
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Aggregate && !run.error_occurred) {
+                times[run.aggregate_name][run.run_name.function_name] = run.GetAdjustedRealTime();
             }
         }
         benchmark::ConsoleReporter::ReportRuns(runs);
     }
 
-    std::map<std::string, double> medians;
+    // Ratio of two benchmarks' times under one aggregate, or -1 when either is missing.
+    double ratio(const std::string& aggregate, const std::string& top, const std::string& bottom)
+    {
+        std::map<std::string, double>& byName = times[aggregate];
+        double result = -1.0;
+        if (byName.count(top) != 0 && byName.count(bottom) != 0 && byName[bottom] > 0) {
+            result = byName[top] / byName[bottom];
+        }
+        return result;
+    }
+
+    std::map<std::string, std::map<std::string, double>> times;
 };
 
 }  // namespace
@@ -125,8 +157,13 @@ public:
 int main(int argc, char** argv)
 {
     int status = 0;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // Interleaving is on unless the command line says otherwise.
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
@@ -140,13 +177,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the checkerboards collide; the scan would stop early\n");
         status = 1;
     } else {
-        MedianReporter reporter;
+        TimesReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
-        const auto ours = reporter.medians.find("BM_PixelCollideFullScan");
-        const auto plain = reporter.medians.find("BM_PlainLoopFullScan");
-        if (ours != reporter.medians.end() && plain != reporter.medians.end() && plain->second > 0) {
-            std::printf("Sprite::pixelCollide full scan / plain loop (median times): %.2f (aim: at most %.2f)\n",
-                        ours->second / plain->second, kTargetRatio);
+        const double best = reporter.ratio("min", "BM_PixelCollideFullScan", "BM_PlainLoopFullScan");
+        const double median = reporter.ratio("median", "BM_PixelCollideFullScan", "BM_PlainLoopFullScan");
+        if (best > 0 && median > 0) {
+            std::printf("Sprite::pixelCollide full scan / plain loop: %.2f fastest, %.2f median "
+                        "(aim: at most %.2f)\n",
+                        best, median, kTargetRatio);
         } else {
             std::fprintf(stderr, "the ratio needs both full-scan benchmarks to run\n");
             status = 1;
