@@ -4,6 +4,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // A sprite's frame box on screen: right and bottom are the first column and
@@ -105,6 +109,38 @@ inline Uint32 readAt(const Uint8* at)
     return value;
 }
 
+// The first column at or after `c` of a 32-bit overlap row where both pixels
+// differ from their keys, looked for four columns at a time; w (no hit) or
+// the start of the first group of four holding a hit, which the caller's
+// pixel loop then pins down. Without SSE2 it returns c and leaves the whole
+// row to that loop.
+inline int skipKeyedGroups(const Uint8* a, Uint32 keyA, const Uint8* b, Uint32 keyB, int c, int w)
+{
+#if defined(__SSE2__)
+    const __m128i keysA = _mm_set1_epi32((int)keyA);
+    const __m128i keysB = _mm_set1_epi32((int)keyB);
+    bool hit = false;
+    while (!hit && c + 4 <= w) {
+        __m128i pixelsA = _mm_loadu_si128((const __m128i*)(a + (long)c * 4));
+        __m128i pixelsB = _mm_loadu_si128((const __m128i*)(b + (long)c * 4));
+        // A lane is keyed when either pixel equals its key; a hit is a lane
+        // that is not.
+        __m128i keyed = _mm_or_si128(_mm_cmpeq_epi32(pixelsA, keysA), _mm_cmpeq_epi32(pixelsB, keysB));
+        hit = _mm_movemask_epi8(keyed) != 0xFFFF;
+        if (!hit) {
+            c += 4;
+        }
+    }
+#else
+    (void)a;
+    (void)keyA;
+    (void)b;
+    (void)keyB;
+    (void)w;
+#endif
+    return c;
+}
+
 // Scans the w by h overlap row by row, left to right, and stops at the first
 // position where both pixels differ from their keys.
 template <int Bytes>
@@ -113,18 +149,16 @@ int scanOverlap(const Uint8* rowA, int pitchA, Uint32 keyA, const Uint8* rowB, i
 {
     int hit = 0;
     for (int r = 0; r < h && hit == 0; ++r) {
-        const Uint8* a = rowA;
-        const Uint8* b = rowB;
-        const Uint8* end = rowA + (long)w * Bytes;
-        while (a != end) {
-            // Both tests every time, joined without a branch: one branch per
-            // pixel instead of two keeps the scan as fast as a plain loop.
-            if ((readAt<Bytes>(a) != keyA) & (readAt<Bytes>(b) != keyB)) {
+        int c = 0;
+        if constexpr (Bytes == 4) {
+            c = skipKeyedGroups(rowA, keyA, rowB, keyB, 0, w);
+        }
+        for (; c < w; ++c) {
+            const long at = (long)c * Bytes;
+            if (readAt<Bytes>(rowA + at) != keyA && readAt<Bytes>(rowB + at) != keyB) {
                 hit = 1;
                 break;
             }
-            a += Bytes;
-            b += Bytes;
         }
         rowA += pitchA;
         rowB += pitchB;

@@ -5,13 +5,13 @@
 // Prints the ratio of the fastest and of the median times; the aim is at most 1.2.
 
 #include "sprite.h"
+#include "times_reporter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -121,36 +121,6 @@ BENCHMARK(BM_PixelCollideBoxRejected)
     ->Repetitions(15)
     ->ComputeStatistics("min", fastest)
     ->DisplayAggregatesOnly(true);
-
-// Keeps the median and the fastest real time per iteration of each benchmark.
-class TimesReporter : public benchmark::ConsoleReporter {
-public:
-    // Colours only on a terminal, so that piped output stays plain.
-    TimesReporter() : benchmark::ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && !run.error_occurred) {
-                times[run.aggregate_name][run.run_name.function_name] = run.GetAdjustedRealTime();
-            }
-        }
-        benchmark::ConsoleReporter::ReportRuns(runs);
-    }
-
-    // Ratio of two benchmarks' times under one aggregate, or -1 when either is missing.
-    double ratio(const std::string& aggregate, const std::string& top, const std::string& bottom)
-    {
-        std::map<std::string, double>& byName = times[aggregate];
-        double result = -1.0;
-        if (byName.count(top) != 0 && byName.count(bottom) != 0 && byName[bottom] > 0) {
-            result = byName[top] / byName[bottom];
-        }
-        return result;
-    }
-
-    std::map<std::string, std::map<std::string, double>> times;
-};
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 // Prints the ratio of the median times; the aim is at most 1.5.
 
 #include "apstring.h"
+#include "times_reporter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <map>
 #include <random>
 #include <string>
 #include <unistd.h>
@@ -66,25 +66,6 @@ void BM_StdGetline(benchmark::State& state)
 BENCHMARK(BM_ApstringGetline)->Unit(benchmark::kMillisecond)->Repetitions(7)->DisplayAggregatesOnly(true);
 BENCHMARK(BM_StdGetline)->Unit(benchmark::kMillisecond)->Repetitions(7)->DisplayAggregatesOnly(true);
 
-// Keeps the median real time per iteration of each benchmark (both in ms).
-class MedianReporter : public benchmark::ConsoleReporter {
-public:
-    // Colours only on a terminal, so that piped output stays plain.
-    MedianReporter() : benchmark::ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && !run.error_occurred) {
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-            }
-        }
-        benchmark::ConsoleReporter::ReportRuns(runs);
-    }
-
-    std::map<std::string, double> medians;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -94,15 +75,13 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     gPath = (std::filesystem::temp_directory_path() / ("bench_getline_" + std::to_string(getpid()) + ".txt")).string();
     writeMazeLikeFile(gPath);
-    MedianReporter reporter;
+    TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     std::remove(gPath.c_str());
 
-    const auto ours = reporter.medians.find("BM_ApstringGetline");
-    const auto theirs = reporter.medians.find("BM_StdGetline");
-    if (ours != reporter.medians.end() && theirs != reporter.medians.end() && theirs->second > 0) {
-        const double ratio = ours->second / theirs->second;
+    const double ratio = reporter.ratio("median", "BM_ApstringGetline", "BM_StdGetline");
+    if (ratio > 0) {
         std::printf("getline into apstring / std::getline into std::string (median times): %.2f (aim: at most %.2f)\n",
                     ratio, kTargetRatio);
     } else {

@@ -249,6 +249,35 @@ TEST_P(SpritePixelDepthTest, OneSharedOpaquePositionIsEnough)
     EXPECT_EQ(pixel(a, b), 0);
 }
 
+// A wide overlap is scanned in groups of pixels where the depth allows it;
+// a lone opaque pair must be found at any column, inside a group or in the
+// columns left over after the last whole group.
+TEST_P(SpritePixelDepthTest, LoneOpaquePairIsFoundAtEveryColumnOfAWideOverlap)
+{
+    const int columns[] = { 0, 1, 3, 4, 7, 8, 15, 16, 17, 18, 22 };
+    for (int column : columns) {
+        SCOPED_TRACE(::testing::Message() << "opaque column " << column);
+        Sprite a;
+        Sprite b;
+        giveSheet(a, GetParam(), 23, 3, 23, 3, [column](int px, int py) { return px == column && py == 2; });
+        giveSheet(b, GetParam(), 23, 3, 23, 3, allOpaque);
+        EXPECT_EQ(pixel(a, b), 1);
+        EXPECT_EQ(pixel(b, a), 1);
+    }
+}
+
+TEST_P(SpritePixelDepthTest, CheckerboardsOfOppositePhaseNeverCollide)
+{
+    Sprite a;
+    Sprite b;
+    giveSheet(a, GetParam(), 37, 9, 37, 9, [](int px, int py) { return (px + py) % 2 == 0; });
+    giveSheet(b, GetParam(), 37, 9, 37, 9, [](int px, int py) { return (px + py) % 2 == 1; });
+    EXPECT_EQ(box(a, b), 1);
+    EXPECT_EQ(pixel(a, b), 0);
+    place(b, 1, 0);   // shifted by one column the phases line up
+    EXPECT_EQ(pixel(a, b), 1);
+}
+
 TEST_P(SpritePixelDepthTest, RleEncodedSheetsAreReadThroughTheirLock)
 {
     Sprite a;
