@@ -27,11 +27,7 @@ Maze::Maze(const char* fileName) : Maze()
 
 Maze::~Maze()
 {
-    delete startTile;
-    delete finishTile;
-    delete wallTile;
-    delete emptyTile;
-    delete navigator;
+    releaseImages();
 }
 
 // ---------------------------------------------------------------------------

@@ -145,6 +145,7 @@ public:
 private:
     Uint32 stepDelay;
 
+    void releaseImages();
     void loadFile(const char* fileName);
     void readRow(int row, apstring& line);
     void drawCell(SDL_Surface* target, int row, int col);

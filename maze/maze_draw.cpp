@@ -13,16 +13,21 @@
 void Maze::loadImages()
 {
     // A second call would otherwise leak the first set of sheets.
-    delete startTile;
-    delete finishTile;
-    delete wallTile;
-    delete emptyTile;
-    delete navigator;
+    releaseImages();
     startTile = new Sprite("Start.bmp", TILE_SIZE, TILE_SIZE, 1);
     finishTile = new Sprite("Finish.bmp", TILE_SIZE, TILE_SIZE, 1);
     wallTile = new Sprite("Wall.bmp", TILE_SIZE, TILE_SIZE, 1);
     emptyTile = new Sprite("Empty.bmp", TILE_SIZE, TILE_SIZE, 1);
     navigator = new Sprite("Navigator.bmp", TILE_SIZE, TILE_SIZE, 8);
+}
+
+void Maze::releaseImages()
+{
+    Sprite** tiles[] = { &startTile, &finishTile, &wallTile, &emptyTile, &navigator };
+    for (Sprite** tile : tiles) {
+        delete *tile;
+        *tile = nullptr;
+    }
 }
 
 // ---------------------------------------------------------------------------
