@@ -18,7 +18,7 @@ const Uint32 START_PAUSE_MS = 2000;
 const int ENTRY_ROW = 0;
 const int ENTRY_COL = 3;
 
-} // namespace
+}  // namespace
 
 int main(int argc, char* argv[])
 {

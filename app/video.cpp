@@ -21,7 +21,7 @@ void restoreDefaultSignals()
     std::signal(SIGTERM, SIG_DFL);
 }
 
-} // namespace
+}  // namespace
 
 void initVideo()
 {
@@ -30,8 +30,7 @@ void initVideo()
     }
     restoreDefaultSignals();
 
-    gScreen = SDL_SetVideoMode(SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_BPP,
-                               SDL_HWSURFACE | SDL_HWACCEL | SDL_DOUBLEBUF);
+    gScreen = SDL_SetVideoMode(SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_BPP, SDL_HWSURFACE | SDL_HWACCEL | SDL_DOUBLEBUF);
     // When SDL_Init failed, SDL_SetVideoMode starts the video subsystem on
     // its own, and with it the same signal handlers.
     restoreDefaultSignals();

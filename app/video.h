@@ -28,4 +28,4 @@ extern SDL_Surface* gScreen;
 // reason in SDL_GetError(). Nothing is printed here.
 void initVideo();
 
-#endif // VIDEO_H
+#endif  // VIDEO_H

@@ -85,9 +85,9 @@ public:
     }
 
 private:
-    int rowCount;                    // number of rows
-    int colCount;                    // number of columns
-    apvector<apvector<T> > rowVector;  // one row vector per row, each of colCount cells
+    int rowCount;                     // number of rows
+    int colCount;                     // number of columns
+    apvector<apvector<T>> rowVector;  // one row vector per row, each of colCount cells
 };
 
 #endif  // APMATRIX_H

@@ -12,10 +12,10 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <istream>
 #include <new>
 #include <ostream>
-#include <iostream>
 #include <streambuf>
 
 namespace {
@@ -72,18 +72,9 @@ int compareText(const apstring& lhs, const apstring& rhs)
 // is the sanctioned way to call them on a buffer of any type.
 class GetArea : public std::streambuf {
 public:
-    static const char* next(std::streambuf& buffer)
-    {
-        return (buffer.*(&GetArea::gptr))();
-    }
-    static const char* end(std::streambuf& buffer)
-    {
-        return (buffer.*(&GetArea::egptr))();
-    }
-    static void consume(std::streambuf& buffer, int count)
-    {
-        (buffer.*(&GetArea::gbump))(count);
-    }
+    static const char* next(std::streambuf& buffer) { return (buffer.*(&GetArea::gptr))(); }
+    static const char* end(std::streambuf& buffer) { return (buffer.*(&GetArea::egptr))(); }
+    static void consume(std::streambuf& buffer, int count) { (buffer.*(&GetArea::gbump))(count); }
 };
 
 }  // namespace

@@ -81,8 +81,7 @@ public:
     explicit apvector(int n) : itemCount(0), items(containers_detail::allocateItems<T>(n)) { itemCount = n; }
 
     // A deep copy: the same length, every element copied into new storage.
-    apvector(const apvector& source)
-        : itemCount(0), items(containers_detail::allocateItems<T>(source.itemCount))
+    apvector(const apvector& source) : itemCount(0), items(containers_detail::allocateItems<T>(source.itemCount))
     {
         itemCount = source.itemCount;
         copyItems(source, itemCount);

@@ -14,11 +14,9 @@
 // ---------------------------------------------------------------------------
 
 Maze::Maze()
-    : screen(nullptr), currentRow(0), currentCol(0), grid(),
-      startTile(nullptr), finishTile(nullptr), wallTile(nullptr),
+    : screen(nullptr), currentRow(0), currentCol(0), grid(), startTile(nullptr), finishTile(nullptr), wallTile(nullptr),
       emptyTile(nullptr), navigator(nullptr), stepDelay(MAZE_STEP_DELAY)
-{
-}
+{}
 
 Maze::Maze(const char* fileName) : Maze()
 {
@@ -65,13 +63,15 @@ bool readGridSize(std::istream& file, const char* fileName, int& rows, int& cols
 {
     bool usable = false;
     if (!(file >> rows >> cols)) {
-        std::fprintf(stderr, "Maze file \"%s\": the row and column counts "
-                     "are not two integers\n", fileName);
+        std::fprintf(stderr,
+                     "Maze file \"%s\": the row and column counts "
+                     "are not two integers\n",
+                     fileName);
     } else if (rows < 0 || cols < 0) {
-        std::fprintf(stderr, "Maze file \"%s\": negative size %d by %d\n",
-                     fileName, rows, cols);
+        std::fprintf(stderr, "Maze file \"%s\": negative size %d by %d\n", fileName, rows, cols);
     } else if (!isGridSizeAllowed(rows, cols)) {
-        std::fprintf(stderr, "Maze file \"%s\": %d by %d is larger than the "
+        std::fprintf(stderr,
+                     "Maze file \"%s\": %d by %d is larger than the "
                      "limit of %lld cells (4096 by 4096)\n",
                      fileName, rows, cols, MAZE_MAX_CELLS);
     } else {
@@ -80,7 +80,7 @@ bool readGridSize(std::istream& file, const char* fileName, int& rows, int& cols
     return usable;
 }
 
-} // namespace
+}  // namespace
 
 void Maze::loadFile(const char* fileName)
 {
@@ -102,7 +102,7 @@ void Maze::loadFile(const char* fileName)
             }
         }
         apstring line;
-        getline(file, line);   // the rest of the dimension line
+        getline(file, line);  // the rest of the dimension line
         for (int i = 0; i < rows; i++) {
             getline(file, line);
             readRow(i, line);

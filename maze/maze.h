@@ -48,18 +48,18 @@ class Sprite;
 // not set; the loader uses CELL_UNSET for those.
 enum CellCode {
     CELL_UNSET = -1,
-    CELL_START = 0,   // "s": never stepped onto by the walk
-    CELL_WALL = 1,    // "*"
-    CELL_EMPTY = 2,   // " "
-    CELL_FINISH = 3   // "f": the process ends when the walk stands on it
+    CELL_START = 0,  // "s": never stepped onto by the walk
+    CELL_WALL = 1,   // "*"
+    CELL_EMPTY = 2,  // " "
+    CELL_FINISH = 3  // "f": the process ends when the walk stands on it
 };
 
 // The direction of the step by which the walk entered a cell.
 enum MoveDirection {
-    MOVE_UP = 0,      // to row - 1
-    MOVE_DOWN = 1,    // to row + 1
-    MOVE_RIGHT = 2,   // to column + 1
-    MOVE_LEFT = 3     // to column - 1
+    MOVE_UP = 0,     // to row - 1
+    MOVE_DOWN = 1,   // to row + 1
+    MOVE_RIGHT = 2,  // to column + 1
+    MOVE_LEFT = 3    // to column - 1
 };
 
 // Width and height in pixels of every tile and navigator frame; the cell at
@@ -87,7 +87,7 @@ public:
     Sprite* finishTile;
     Sprite* wallTile;
     Sprite* emptyTile;
-    Sprite* navigator;   // 8 frames; frames 0..2 are shown, by the clock
+    Sprite* navigator;  // 8 frames; frames 0..2 are shown, by the clock
 
     // An empty grid (0 by 0), no sprites, no screen.
     Maze();
@@ -152,4 +152,4 @@ private:
     void enterCell(int row, int col);
 };
 
-#endif // MAZE_H
+#endif  // MAZE_H

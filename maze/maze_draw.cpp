@@ -23,7 +23,7 @@ void Maze::loadImages()
 
 void Maze::releaseImages()
 {
-    Sprite** tiles[] = { &startTile, &finishTile, &wallTile, &emptyTile, &navigator };
+    Sprite** tiles[] = {&startTile, &finishTile, &wallTile, &emptyTile, &navigator};
     for (Sprite** tile : tiles) {
         delete *tile;
         *tile = nullptr;
@@ -66,7 +66,7 @@ void Maze::drawCell(SDL_Surface* target, int row, int col)
         case CELL_WALL: sprite = wallTile; break;
         case CELL_EMPTY: sprite = emptyTile; break;
         case CELL_FINISH: sprite = finishTile; break;
-        default: break;   // unset: whatever was drawn there stays
+        default: break;  // unset: whatever was drawn there stays
         }
     }
     if (sprite != nullptr) {

@@ -18,11 +18,11 @@ namespace {
 struct PathStep {
     int row;
     int col;
-    signed char arrival;   // MoveDirection of the step that entered the cell
-    signed char nextTry;   // index into kTryOrder of the next direction
+    signed char arrival;  // MoveDirection of the step that entered the cell
+    signed char nextTry;  // index into kTryOrder of the next direction
 };
 
-const MoveDirection kTryOrder[4] = { MOVE_UP, MOVE_DOWN, MOVE_LEFT, MOVE_RIGHT };
+const MoveDirection kTryOrder[4] = {MOVE_UP, MOVE_DOWN, MOVE_LEFT, MOVE_RIGHT};
 
 // The step that would lead straight back along `direction`.
 MoveDirection reverseOf(MoveDirection direction)
@@ -37,7 +37,7 @@ MoveDirection reverseOf(MoveDirection direction)
     return reverse;
 }
 
-} // namespace
+}  // namespace
 
 // Shows the navigator on (row, col), pauses, traces the position and ends
 // the process if the cell is a finish.
@@ -65,7 +65,7 @@ void Maze::solve(int row, int col, MoveDirection arrival)
     entered[(size_t)row * cols + col] = 1;
 
     std::vector<PathStep> path;
-    path.push_back(PathStep{ row, col, (signed char)arrival, 0 });
+    path.push_back(PathStep{row, col, (signed char)arrival, 0});
 
     while (!path.empty()) {
         PathStep& here = path.back();
@@ -80,10 +80,22 @@ void Maze::solve(int row, int col, MoveDirection arrival)
         int nextCol = here.col;
         bool inside = false;
         switch (direction) {
-        case MOVE_UP: nextRow--; inside = nextRow >= 0; break;
-        case MOVE_DOWN: nextRow++; inside = nextRow < rows; break;
-        case MOVE_LEFT: nextCol--; inside = nextCol >= 0; break;
-        case MOVE_RIGHT: nextCol++; inside = nextCol < cols; break;
+        case MOVE_UP:
+            nextRow--;
+            inside = nextRow >= 0;
+            break;
+        case MOVE_DOWN:
+            nextRow++;
+            inside = nextRow < rows;
+            break;
+        case MOVE_LEFT:
+            nextCol--;
+            inside = nextCol >= 0;
+            break;
+        case MOVE_RIGHT:
+            nextCol++;
+            inside = nextCol < cols;
+            break;
         }
         if (!inside || (MoveDirection)here.arrival == reverseOf(direction)) {
             continue;
@@ -99,6 +111,6 @@ void Maze::solve(int row, int col, MoveDirection arrival)
 
         enterCell(nextRow, nextCol);
         entered[index] = 1;
-        path.push_back(PathStep{ nextRow, nextCol, (signed char)direction, 0 });
+        path.push_back(PathStep{nextRow, nextCol, (signed char)direction, 0});
     }
 }

@@ -46,12 +46,12 @@ class Sprite {
 public:
     // ---- Fields, in their fixed order ------------------------------------
     // Angles are radians, 0 pointing right, growing clockwise on the screen.
-    double x = 0.0;              // left edge on the target, pixels
-    double y = 0.0;              // top edge on the target, pixels (y grows down)
+    double x = 0.0;  // left edge on the target, pixels
+    double y = 0.0;  // top edge on the target, pixels (y grows down)
     double reserved1 = 0.0;
-    int destX = 0;               // destination for moveTowardDest()
+    int destX = 0;  // destination for moveTowardDest()
     int destY = 0;
-    double speed = 0.0;          // distance per unit of elapsed time
+    double speed = 0.0;  // distance per unit of elapsed time
     double reserved2 = 0.0;
     double reserved3 = 0.0;
     int frame = 0;               // current frame index into the sheet
@@ -61,33 +61,33 @@ public:
     int reserved5 = 0;
     int reserved6 = 0;
     int reserved7 = 0;
-    double heading = 0.0;        // last heading computed toward the destination
-    int shadowEnabled = 0;       // exactly 1: draw() puts the shadow under the sprite
+    double heading = 0.0;                // last heading computed toward the destination
+    int shadowEnabled = 0;               // exactly 1: draw() puts the shadow under the sprite
     SDL_Surface* image = nullptr;        // the sheet; null while there is none
     SDL_Surface* shadowImage = nullptr;  // the shadow silhouette, owned by this sprite
-    int imageWidth = 0;          // sheet size in pixels
+    int imageWidth = 0;                  // sheet size in pixels
     int imageHeight = 0;
-    int frameWidth = 0;          // frame size in pixels
+    int frameWidth = 0;  // frame size in pixels
     int frameHeight = 0;
-    int sheetFrames = 0;         // the frame count given to load()
-    apstring fileName;           // the name given to load()
+    int sheetFrames = 0;  // the frame count given to load()
+    apstring fileName;    // the name given to load()
     double reserved8 = 0.0;
     double reserved9 = 0.0;
-    double moveAngle = 0.0;      // travel angle of moveAlongAngle()
+    double moveAngle = 0.0;  // travel angle of moveAlongAngle()
     bool reservedFlag = true;
     int reserved10 = 0;
     int reserved11 = 2500;
     int reserved12 = 0;
     double reserved13 = 0.0;
-    int shadowOffsetX = 0;       // shadow displacement, pixels right
-    int shadowOffsetY = 0;       // shadow displacement, pixels down
-    Uint32 shadowColour = 0;     // shadow pixel value in the sheet's format
-    int shadowAlpha = 0;         // alpha last given; SDL gets its low 8 bits
+    int shadowOffsetX = 0;    // shadow displacement, pixels right
+    int shadowOffsetY = 0;    // shadow displacement, pixels down
+    Uint32 shadowColour = 0;  // shadow pixel value in the sheet's format
+    int shadowAlpha = 0;      // alpha last given; SDL gets its low 8 bits
     int reserved14 = 0;
-    Uint32 colourKey = 0;        // transparent pixel value in the sheet's format
+    Uint32 colourKey = 0;  // transparent pixel value in the sheet's format
     int reserved15 = 0;
     int reserved16 = 0;
-    int ownsImage = 0;           // non-zero: the sheet is freed with this sprite
+    int ownsImage = 0;  // non-zero: the sheet is freed with this sprite
 
     // ---- Object: construction, loading, copying (sprite.cpp) -------------
 
@@ -226,4 +226,4 @@ public:
     int pixelCollide(const Sprite* other) const;
 };
 
-#endif // MAZE_SPRITE_H
+#endif  // MAZE_SPRITE_H

@@ -38,9 +38,9 @@ bool boxesMeet(const Box& a, const Box& b)
 // Where a sprite's current frame lies in its sheet, and the screen area
 // covered by the part of that cell that is inside the sheet.
 struct FrameArea {
-    long long cellX;   // cell origin in the sheet
+    long long cellX;  // cell origin in the sheet
     long long cellY;
-    Box visible;       // screen box of the cell's in-sheet part
+    Box visible;  // screen box of the cell's in-sheet part
 };
 
 FrameArea frameArea(const Sprite& sprite)
@@ -144,8 +144,7 @@ inline int skipKeyedGroups(const Uint8* a, Uint32 keyA, const Uint8* b, Uint32 k
 // Scans the w by h overlap row by row, left to right, and stops at the first
 // position where both pixels differ from their keys.
 template <int Bytes>
-int scanOverlap(const Uint8* rowA, int pitchA, Uint32 keyA, const Uint8* rowB, int pitchB,
-                Uint32 keyB, int w, int h)
+int scanOverlap(const Uint8* rowA, int pitchA, Uint32 keyA, const Uint8* rowB, int pitchB, Uint32 keyB, int w, int h)
 {
     int hit = 0;
     for (int r = 0; r < h && hit == 0; ++r) {
@@ -166,8 +165,8 @@ int scanOverlap(const Uint8* rowA, int pitchA, Uint32 keyA, const Uint8* rowB, i
     return hit;
 }
 
-int scanBytes(int bytes, const Uint8* rowA, int pitchA, Uint32 keyA, const Uint8* rowB,
-              int pitchB, Uint32 keyB, int w, int h)
+int scanBytes(int bytes, const Uint8* rowA, int pitchA, Uint32 keyA, const Uint8* rowB, int pitchB, Uint32 keyB, int w,
+              int h)
 {
     int hit = 0;
     if (bytes == 1) {
@@ -182,7 +181,7 @@ int scanBytes(int bytes, const Uint8* rowA, int pitchA, Uint32 keyA, const Uint8
     return hit;
 }
 
-} // namespace
+}  // namespace
 
 int Sprite::boxCollide(const Sprite* other) const
 {
@@ -196,8 +195,8 @@ int Sprite::boxCollide(const Sprite* other) const
 int Sprite::pixelCollide(const Sprite* other) const
 {
     int result = 0;
-    if (other != nullptr && other != this && boxesMeet(screenBox(*this), screenBox(*other)) &&
-        hasFrames(*this) && hasFrames(*other)) {
+    if (other != nullptr && other != this && boxesMeet(screenBox(*this), screenBox(*other)) && hasFrames(*this) &&
+        hasFrames(*other)) {
         // A is the left-hand sprite; at equal x the argument takes that part.
         const Sprite& a = other->x > x ? *this : *other;
         const Sprite& b = other->x > x ? *other : *this;
@@ -208,29 +207,21 @@ int Sprite::pixelCollide(const Sprite* other) const
         FrameArea areaB = frameArea(b);
         Box boxA = screenBox(a);
         Box boxB = screenBox(b);
-        long long left = areaA.visible.left > areaB.visible.left ? areaA.visible.left
-                                                                  : areaB.visible.left;
-        long long top = areaA.visible.top > areaB.visible.top ? areaA.visible.top
-                                                               : areaB.visible.top;
-        long long right = areaA.visible.right < areaB.visible.right ? areaA.visible.right
-                                                                     : areaB.visible.right;
-        long long bottom = areaA.visible.bottom < areaB.visible.bottom ? areaA.visible.bottom
-                                                                        : areaB.visible.bottom;
-        if (bytes > 0 && sheetB->format->BitsPerPixel == sheetA->format->BitsPerPixel &&
-            right > left && bottom > top) {
+        long long left = areaA.visible.left > areaB.visible.left ? areaA.visible.left : areaB.visible.left;
+        long long top = areaA.visible.top > areaB.visible.top ? areaA.visible.top : areaB.visible.top;
+        long long right = areaA.visible.right < areaB.visible.right ? areaA.visible.right : areaB.visible.right;
+        long long bottom = areaA.visible.bottom < areaB.visible.bottom ? areaA.visible.bottom : areaB.visible.bottom;
+        if (bytes > 0 && sheetB->format->BitsPerPixel == sheetA->format->BitsPerPixel && right > left && bottom > top) {
             bool shared = sheetA == sheetB;
             bool lockedA = SDL_LockSurface(sheetA) == 0;
             bool lockedB = lockedA && (shared || SDL_LockSurface(sheetB) == 0);
             if (lockedB) {
-                const Uint8* startA = sprite_pixels::pixelAt(
-                    sheetA, (int)(left - boxA.left + areaA.cellX),
-                    (int)(top - boxA.top + areaA.cellY), bytes);
-                const Uint8* startB = sprite_pixels::pixelAt(
-                    sheetB, (int)(left - boxB.left + areaB.cellX),
-                    (int)(top - boxB.top + areaB.cellY), bytes);
-                result = scanBytes(bytes, startA, sheetA->pitch, sheetA->format->colorkey,
-                                   startB, sheetB->pitch, sheetB->format->colorkey,
-                                   (int)(right - left), (int)(bottom - top));
+                const Uint8* startA = sprite_pixels::pixelAt(sheetA, (int)(left - boxA.left + areaA.cellX),
+                                                             (int)(top - boxA.top + areaA.cellY), bytes);
+                const Uint8* startB = sprite_pixels::pixelAt(sheetB, (int)(left - boxB.left + areaB.cellX),
+                                                             (int)(top - boxB.top + areaB.cellY), bytes);
+                result = scanBytes(bytes, startA, sheetA->pitch, sheetA->format->colorkey, startB, sheetB->pitch,
+                                   sheetB->format->colorkey, (int)(right - left), (int)(bottom - top));
             }
             if (lockedA) {
                 SDL_UnlockSurface(sheetA);

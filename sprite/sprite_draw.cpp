@@ -17,8 +17,7 @@ struct WideRect {
 // surface (of size fromLimit), `to` where it lands on the target (of size
 // toLimit), `length` how long it is. Whatever is cut at the start on one side
 // moves the other side's start by as much.
-void clipAxis(long long& from, long long& to, long long& length, long long fromLimit,
-              long long toLimit)
+void clipAxis(long long& from, long long& to, long long& length, long long fromLimit, long long toLimit)
 {
     if (from < 0) {
         length += from;
@@ -62,12 +61,11 @@ void blitClipped(SDL_Surface* sheet, WideRect source, WideRect place, SDL_Surfac
     }
 }
 
-} // namespace
+}  // namespace
 
 void Sprite::draw(SDL_Surface* target, int offsetX, int offsetY)
 {
-    if (target != nullptr && image != nullptr && frameWidth > 0 && frameHeight > 0 &&
-        frameWidth <= imageWidth) {
+    if (target != nullptr && image != nullptr && frameWidth > 0 && frameHeight > 0 && frameWidth <= imageWidth) {
         long long viewX = offsetX < 0 ? 0 : offsetX;
         long long viewY = offsetY < 0 ? 0 : offsetY;
         long long px = sprite_pixels::truncToPixel(x);

@@ -38,7 +38,7 @@ double headingBetween(double fromX, double fromY, double toX, double toY)
     return result;
 }
 
-} // namespace
+}  // namespace
 
 void Sprite::setDest(int newX, int newY)
 {
@@ -109,8 +109,8 @@ bool Sprite::atDest()
     std::fprintf(stderr, " dest %d, x %f desty %d y%f", destX, x, destY, y);
     long long xi = sprite_pixels::truncToPixel(x);
     long long yi = sprite_pixels::truncToPixel(y);
-    bool arrived = (long long)destX - 10 <= xi && xi <= (long long)destX + 10 &&
-                   (long long)destY - 20 <= yi && yi <= (long long)destY + 20;
+    bool arrived = (long long)destX - 10 <= xi && xi <= (long long)destX + 10 && (long long)destY - 20 <= yi &&
+                   yi <= (long long)destY + 20;
     if (arrived) {
         std::fprintf(stderr, "TRUE\n");
     }

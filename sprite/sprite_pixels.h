@@ -101,8 +101,7 @@ inline void writePixel(Uint8* at, int bytes, Uint32 value)
 // (an RLE-accelerated sheet keeps no plain pixels until it is locked).
 class SurfaceLock {
 public:
-    explicit SurfaceLock(SDL_Surface* surface)
-        : surface_(surface), locked_(false), held_(false)
+    explicit SurfaceLock(SDL_Surface* surface) : surface_(surface), locked_(false), held_(false)
     {
         if (surface_ != nullptr) {
             if (SDL_MUSTLOCK(surface_)) {
@@ -131,6 +130,6 @@ private:
     bool held_;
 };
 
-} // namespace sprite_pixels
+}  // namespace sprite_pixels
 
-#endif // MAZE_SPRITE_PIXELS_H
+#endif  // MAZE_SPRITE_PIXELS_H

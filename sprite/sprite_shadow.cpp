@@ -59,7 +59,7 @@ int shadowBytes(const SDL_Surface* sheet, const SDL_Surface* shadow)
     return bytes;
 }
 
-} // namespace
+}  // namespace
 
 // ---- Colour key ------------------------------------------------------------
 
@@ -102,9 +102,8 @@ int Sprite::makeShadow(int offsetX, int offsetY, Uint8 grey, int alpha)
             SDL_FreeSurface(shadowImage);
         }
         SDL_PixelFormat* format = image->format;
-        shadowImage = SDL_CreateRGBSurface(SDL_HWSURFACE, image->w, image->h, format->BitsPerPixel,
-                                           format->Rmask, format->Gmask, format->Bmask,
-                                           format->Amask);
+        shadowImage = SDL_CreateRGBSurface(SDL_HWSURFACE, image->w, image->h, format->BitsPerPixel, format->Rmask,
+                                           format->Gmask, format->Bmask, format->Amask);
         if (shadowImage != nullptr) {
             shadowColour = SDL_MapRGB(format, grey, grey, grey);
             int bytes = shadowBytes(image, shadowImage);

@@ -56,40 +56,40 @@ const Rgb PUPIL = {0x10, 0x10, 0x10};
 
 // Where the navigator looks and how its feet and body stand in one frame.
 struct Pose {
-    int gazeX, gazeY;        // pupil shift inside the eye, -1..1
-    int leftFoot, rightFoot; // foot drop in pixels below the resting line
-    int bob;                 // body lifted by this many pixels
+    int gazeX, gazeY;         // pupil shift inside the eye, -1..1
+    int leftFoot, rightFoot;  // foot drop in pixels below the resting line
+    int bob;                  // body lifted by this many pixels
     bool blink;
 };
 
 const Pose POSES[NAVIGATOR_FRAMES] = {
-    {0, 0, 1, 0, 0, false}, // walk: left foot down
-    {0, 0, 0, 0, 1, false}, // walk: both feet up, body lifted
-    {0, 0, 0, 1, 0, false}, // walk: right foot down
-    {-1, 0, 0, 0, 0, false},
-    {1, 0, 0, 0, 0, false},
-    {0, -1, 0, 0, 0, false},
-    {0, 1, 0, 0, 0, false},
-    {0, 0, 0, 0, 0, true},
+    {0, 0, 1, 0, 0, false},  // walk: left foot down
+    {0, 0, 0, 0, 1, false},  // walk: both feet up, body lifted
+    {0, 0, 0, 1, 0, false},  // walk: right foot down
+    {-1, 0, 0, 0, 0, false}, {1, 0, 0, 0, 0, false}, {0, -1, 0, 0, 0, false},
+    {0, 1, 0, 0, 0, false},  {0, 0, 0, 0, 0, true},
 };
 
 //------------------------------------------------------------------------------------------------------
 // Pixel access
 //------------------------------------------------------------------------------------------------------
 
-SDL_Surface* createCanvas(int width, int height) {
+SDL_Surface* createCanvas(int width, int height)
+{
     return SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0);
 }
 
 // Callers hold the surface lock when SDL_MUSTLOCK asks for one.
-void putPixel(SDL_Surface* s, int x, int y, Rgb c) {
+void putPixel(SDL_Surface* s, int x, int y, Rgb c)
+{
     if (x >= 0 && y >= 0 && x < s->w && y < s->h) {
         Uint8* row = static_cast<Uint8*>(s->pixels) + y * s->pitch;
         reinterpret_cast<Uint32*>(row)[x] = SDL_MapRGB(s->format, c.r, c.g, c.b);
     }
 }
 
-void fillBox(SDL_Surface* s, int x, int y, int w, int h, Rgb c) {
+void fillBox(SDL_Surface* s, int x, int y, int w, int h, Rgb c)
+{
     for (int j = y; j < y + h; ++j)
         for (int i = x; i < x + w; ++i) putPixel(s, i, j, c);
 }
@@ -98,14 +98,16 @@ void fillBox(SDL_Surface* s, int x, int y, int w, int h, Rgb c) {
 // Tiles, each drawn at horizontal offset ox so the navigator sheet can reuse the floor
 //------------------------------------------------------------------------------------------------------
 
-void drawFloor(SDL_Surface* s, int ox) {
+void drawFloor(SDL_Surface* s, int ox)
+{
     // A few fixed specks give the floor texture without forming a pattern that competes with the walls.
     static const int specks[][2] = {{3, 4}, {12, 2}, {16, 11}, {7, 14}, {14, 17}, {1, 17}, {9, 8}};
     fillBox(s, ox, 0, TILE, TILE, FLOOR);
     for (const auto& p : specks) putPixel(s, ox + p[0], p[1], FLOOR_SPECK);
 }
 
-void drawWall(SDL_Surface* s) {
+void drawWall(SDL_Surface* s)
+{
     // Courses of 5 pixels and bricks of 10 repeat every 20, so neighbouring wall tiles join seamlessly.
     for (int y = 0; y < TILE; ++y) {
         const int course = y / 5;
@@ -124,26 +126,29 @@ void drawWall(SDL_Surface* s) {
     }
 }
 
-void drawStart(SDL_Surface* s) {
+void drawStart(SDL_Surface* s)
+{
     fillBox(s, 0, 0, TILE, TILE, PAD_EDGE);
     fillBox(s, 1, 1, TILE - 2, TILE - 2, PAD);
-    fillBox(s, 8, 3, 4, 7, ARROW); // shaft
-    for (int row = 0; row < 7; ++row) // head, narrowing downward
+    fillBox(s, 8, 3, 4, 7, ARROW);     // shaft
+    for (int row = 0; row < 7; ++row)  // head, narrowing downward
         fillBox(s, 3 + row, 10 + row, TILE - 6 - 2 * row, 1, ARROW);
 }
 
-void drawFinish(SDL_Surface* s) {
+void drawFinish(SDL_Surface* s)
+{
     for (int y = 0; y < TILE; ++y)
-        for (int x = 0; x < TILE; ++x)
-            putPixel(s, x, y, ((x / 4 + y / 4) % 2 == 0) ? FLAG_DARK : FLAG_LIGHT);
+        for (int x = 0; x < TILE; ++x) putPixel(s, x, y, ((x / 4 + y / 4) % 2 == 0) ? FLAG_DARK : FLAG_LIGHT);
 }
 
-void drawFoot(SDL_Surface* s, int x, int y) {
+void drawFoot(SDL_Surface* s, int x, int y)
+{
     fillBox(s, x, y, 4, 2, OUTLINE);
     fillBox(s, x + 1, y - 1, 2, 1, OUTLINE);
 }
 
-void drawEye(SDL_Surface* s, int x, int y, const Pose& pose) {
+void drawEye(SDL_Surface* s, int x, int y, const Pose& pose)
+{
     if (pose.blink) {
         fillBox(s, x, y + 1, 3, 1, OUTLINE);
     } else {
@@ -152,7 +157,8 @@ void drawEye(SDL_Surface* s, int x, int y, const Pose& pose) {
     }
 }
 
-void drawNavigatorFrame(SDL_Surface* s, int frame) {
+void drawNavigatorFrame(SDL_Surface* s, int frame)
+{
     const Pose& pose = POSES[frame];
     const int ox = frame * TILE;
     const double cx = 10.0;
@@ -184,7 +190,8 @@ void drawNavigatorFrame(SDL_Surface* s, int frame) {
 
 enum TileKind { KIND_START, KIND_FINISH, KIND_WALL, KIND_EMPTY, KIND_NAVIGATOR };
 
-void drawKind(SDL_Surface* s, TileKind kind) {
+void drawKind(SDL_Surface* s, TileKind kind)
+{
     switch (kind) {
     case KIND_START: drawStart(s); break;
     case KIND_FINISH: drawFinish(s); break;
@@ -197,7 +204,8 @@ void drawKind(SDL_Surface* s, TileKind kind) {
 }
 
 // Returns 1 when the file was written, 0 after printing the SDL error.
-int saveTile(const std::string& folder, const char* name, TileKind kind) {
+int saveTile(const std::string& folder, const char* name, TileKind kind)
+{
     const int width = (kind == KIND_NAVIGATOR) ? TILE * NAVIGATOR_FRAMES : TILE;
     const std::string path = folder + "/" + name;
     int ok = 0;
@@ -219,9 +227,10 @@ int saveTile(const std::string& folder, const char* name, TileKind kind) {
     return ok;
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char* argv[]) {
+int main(int argc, char* argv[])
+{
     if (argc != 2) {
         std::fprintf(stderr, "usage: make_tiles <output folder>\n");
         return 1;

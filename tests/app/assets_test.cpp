@@ -96,8 +96,11 @@ protected:
 
     void SetUp() override
     {
-        const std::map<std::string, int> widths = {
-            {"Start.bmp", TILE}, {"Finish.bmp", TILE}, {"Wall.bmp", TILE}, {"Empty.bmp", TILE}, {"Navigator.bmp", 8 * TILE}};
+        const std::map<std::string, int> widths = {{"Start.bmp", TILE},
+                                                   {"Finish.bmp", TILE},
+                                                   {"Wall.bmp", TILE},
+                                                   {"Empty.bmp", TILE},
+                                                   {"Navigator.bmp", 8 * TILE}};
         for (const auto& file : widths) {
             SCOPED_TRACE(file.first);
             RgbImage image;
@@ -143,4 +146,4 @@ TEST_F(Tiles, NavigatorFramesStandOutOnTheFloorTheyCarry)
             EXPECT_FALSE(sameBlock(sheet, a * TILE, 0, sheet, b * TILE, 0, TILE, TILE)) << a << " and " << b;
 }
 
-} // namespace
+}  // namespace

@@ -43,7 +43,7 @@ void writeText(int fd, const char* text)
     (void)ignored;
 }
 
-} // namespace
+}  // namespace
 
 double monotonicSeconds()
 {
@@ -58,8 +58,7 @@ void sleepSeconds(double seconds)
         timespec span{};
         span.tv_sec = static_cast<time_t>(seconds);
         span.tv_nsec = static_cast<long>((seconds - static_cast<double>(span.tv_sec)) * 1e9);
-        while (nanosleep(&span, &span) != 0 && errno == EINTR) {
-        }
+        while (nanosleep(&span, &span) != 0 && errno == EINTR) {}
     }
 }
 

@@ -31,15 +31,15 @@
 #include <vector>
 
 struct ChildOptions {
-    std::string program;                 // path of the executable
-    std::vector<std::string> args;       // arguments after argv[0]
-    std::string workDir;                 // empty: the test's own folder
-    std::vector<std::pair<std::string, std::string>> setEnv; // added or replaced
-    std::vector<std::string> unsetEnv;   // removed from the inherited environment
-    std::string stdoutPath;              // empty: /dev/null
-    std::string stderrPath;              // empty: /dev/null
-    int inheritFd = -1;                  // a descriptor left open in the child
-    int stopSignal = SIGKILL;            // sent first when the object is destroyed early
+    std::string program;                                      // path of the executable
+    std::vector<std::string> args;                            // arguments after argv[0]
+    std::string workDir;                                      // empty: the test's own folder
+    std::vector<std::pair<std::string, std::string>> setEnv;  // added or replaced
+    std::vector<std::string> unsetEnv;                        // removed from the inherited environment
+    std::string stdoutPath;                                   // empty: /dev/null
+    std::string stderrPath;                                   // empty: /dev/null
+    int inheritFd = -1;                                       // a descriptor left open in the child
+    int stopSignal = SIGKILL;                                 // sent first when the object is destroyed early
 };
 
 class ChildProcess {
@@ -100,4 +100,4 @@ void sleepSeconds(double seconds);
 // Describes a wait status for failure messages: "exit 1", "signal 2", ...
 std::string describeStatus(int waitStatus);
 
-#endif // CHILD_PROCESS_H
+#endif  // CHILD_PROCESS_H

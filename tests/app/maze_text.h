@@ -18,7 +18,7 @@
 struct MazeText {
     int rows = 0;
     int cols = 0;
-    std::vector<std::string> lines; // exactly `rows` lines, without line ends
+    std::vector<std::string> lines;  // exactly `rows` lines, without line ends
 
     // The character at (row, col), or '\0' when the line is shorter or the cell is outside.
     char at(int row, int col) const;
@@ -27,4 +27,4 @@ struct MazeText {
 // False when the first line does not hold two non-negative counts.
 bool parseMazeText(const std::string& text, MazeText* maze);
 
-#endif // MAZE_TEXT_H
+#endif  // MAZE_TEXT_H

@@ -82,11 +82,11 @@ protected:
 
 struct Transcript {
     const char* name;
-    const char* maze; // nullptr: no maze file at all
+    const char* maze;  // nullptr: no maze file at all
     const char* out;
     const char* err;
     int exitCode;
-    int pictures; // steps shown, each followed by the step pause
+    int pictures;  // steps shown, each followed by the step pause
 };
 
 const Transcript TRANSCRIPTS[] = {
@@ -248,8 +248,8 @@ int shortestPathCells(const MazeText& maze, GridCell from, GridCell to)
         queue.pop_front();
         const int d = distance[{here.row, here.col}];
         if (here == to) found = d;
-        const GridCell next[4] = {{here.row - 1, here.col}, {here.row + 1, here.col},
-                                  {here.row, here.col - 1}, {here.row, here.col + 1}};
+        const GridCell next[4] = {
+            {here.row - 1, here.col}, {here.row + 1, here.col}, {here.row, here.col - 1}, {here.row, here.col + 1}};
         for (const GridCell& n : next) {
             const char c = maze.at(n.row, n.col);
             if ((c == ' ' || c == 'f') && distance.count({n.row, n.col}) == 0) {
@@ -295,4 +295,4 @@ TEST_F(ProgramRun, ShippedMazeWalksToItsFinish)
         EXPECT_TRUE(entered.insert({step.row, step.col}).second) << "entered twice: " << describeCell(step);
 }
 
-} // namespace
+}  // namespace

@@ -46,7 +46,8 @@ void copyPixels(SDL_Surface* canvas, RgbImage* image)
     image->height = canvas->h;
     image->rgb.assign(static_cast<size_t>(canvas->w) * canvas->h * 3, 0);
     for (int y = 0; y < canvas->h; ++y) {
-        const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(canvas->pixels) + y * canvas->pitch);
+        const Uint32* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(canvas->pixels) + y * canvas->pitch);
         for (int x = 0; x < canvas->w; ++x) {
             Uint8 r = 0, g = 0, b = 0;
             SDL_GetRGB(row[x], canvas->format, &r, &g, &b);
@@ -58,7 +59,7 @@ void copyPixels(SDL_Surface* canvas, RgbImage* image)
     }
 }
 
-} // namespace
+}  // namespace
 
 bool loadBmp(const std::string& path, RgbImage* image, std::string* error)
 {
@@ -88,10 +89,9 @@ bool loadPpm(const std::string& path, RgbImage* image)
     in.read(magic, 2);
     int width = 0, height = 0, maxValue = 0;
     bool ok = in.good() && magic[0] == 'P' && magic[1] == '6' && readPpmNumber(in, &width) &&
-              readPpmNumber(in, &height) && readPpmNumber(in, &maxValue) && width > 0 && height > 0 &&
-              maxValue == 255;
+              readPpmNumber(in, &height) && readPpmNumber(in, &maxValue) && width > 0 && height > 0 && maxValue == 255;
     if (ok) {
-        in.get(); // the single white-space byte that ends the header
+        in.get();  // the single white-space byte that ends the header
         image->width = width;
         image->height = height;
         image->rgb.assign(static_cast<size_t>(width) * height * 3, 0);
@@ -104,7 +104,8 @@ bool loadPpm(const std::string& path, RgbImage* image)
 bool sameBlock(const RgbImage& a, int ax, int ay, const RgbImage& b, int bx, int by, int w, int h)
 {
     bool same = blockInside(a, ax, ay, w, h) && blockInside(b, bx, by, w, h);
-    for (int y = 0; same && y < h; ++y) same = std::memcmp(a.at(ax, ay + y), b.at(bx, by + y), static_cast<size_t>(w) * 3) == 0;
+    for (int y = 0; same && y < h; ++y)
+        same = std::memcmp(a.at(ax, ay + y), b.at(bx, by + y), static_cast<size_t>(w) * 3) == 0;
     return same;
 }
 

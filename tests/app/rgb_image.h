@@ -19,7 +19,7 @@
 struct RgbImage {
     int width = 0;
     int height = 0;
-    std::vector<unsigned char> rgb; // width * height * 3 bytes, rows top to bottom
+    std::vector<unsigned char> rgb;  // width * height * 3 bytes, rows top to bottom
 
     // The red, green and blue bytes of pixel (x, y); the caller keeps (x, y) inside.
     const unsigned char* at(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
@@ -41,4 +41,4 @@ double meanLuma(const RgbImage& image, int x, int y, int w, int h);
 // The mean absolute difference of luma, pixel by pixel, between two w by h blocks.
 double lumaDistance(const RgbImage& a, int ax, int ay, const RgbImage& b, int bx, int by, int w, int h);
 
-#endif // RGB_IMAGE_H
+#endif  // RGB_IMAGE_H

@@ -18,7 +18,7 @@ int removeEntry(const char* path, const struct stat*, int, struct FTW*)
     return std::remove(path);
 }
 
-} // namespace
+}  // namespace
 
 ScratchDir::ScratchDir()
 {

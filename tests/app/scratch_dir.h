@@ -42,4 +42,4 @@ bool writeFile(const std::string& path, const std::string& text);
 // Copies a file byte for byte. False on any failure.
 bool copyFile(const std::string& from, const std::string& to);
 
-#endif // SCRATCH_DIR_H
+#endif  // SCRATCH_DIR_H

@@ -39,7 +39,7 @@ bool readPosition(const std::string& text, size_t* at, GridCell* cell)
     return ok;
 }
 
-} // namespace
+}  // namespace
 
 bool parseWalkTrace(const std::string& text, std::vector<GridCell>* steps, std::string* why)
 {

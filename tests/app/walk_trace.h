@@ -33,4 +33,4 @@ std::vector<GridCell> findTraces(const std::string& text);
 // "(R, C)" for failure messages.
 std::string describeCell(const GridCell& cell);
 
-#endif // WALK_TRACE_H
+#endif  // WALK_TRACE_H

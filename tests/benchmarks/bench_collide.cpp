@@ -30,8 +30,8 @@ Sprite* gRight = nullptr;
 // owned by `sprite`.
 bool giveCheckerboard(Sprite& sprite, int phase)
 {
-    SDL_Surface* sheet = SDL_CreateRGBSurface(SDL_SWSURFACE, kSize, kSize, 32, 0x00FF0000u,
-                                              0x0000FF00u, 0x000000FFu, 0);
+    SDL_Surface* sheet =
+        SDL_CreateRGBSurface(SDL_SWSURFACE, kSize, kSize, 32, 0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0);
     if (sheet == nullptr) {
         std::fprintf(stderr, "SDL_CreateRGBSurface: %s\n", SDL_GetError());
         return false;

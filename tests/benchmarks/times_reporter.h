@@ -49,4 +49,4 @@ private:
     std::map<std::string, std::map<std::string, double>> times;
 };
 
-#endif // TIMES_REPORTER_H
+#endif  // TIMES_REPORTER_H

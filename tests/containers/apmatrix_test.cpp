@@ -166,16 +166,15 @@ TEST_F(ApmatrixDeathTest, BadRowPrintsLineReadsOneKeyAndExitsWithOne)
         const apmatrix<int>& fixed = *c.m;
         EXPECT_EXIT((feedAndWatchStandardInput("kx"), writable[c.row][0] = 1), ::testing::ExitedWithCode(1),
                     exactly(std::string(c.line) + "unread: x\n"));
-        EXPECT_EXIT((feedAndWatchStandardInput("kx"), std::printf("%d", fixed[c.row][0])),
-                    ::testing::ExitedWithCode(1), exactly(std::string(c.line) + "unread: x\n"));
+        EXPECT_EXIT((feedAndWatchStandardInput("kx"), std::printf("%d", fixed[c.row][0])), ::testing::ExitedWithCode(1),
+                    exactly(std::string(c.line) + "unread: x\n"));
     }
 }
 
 TEST_F(ApmatrixDeathTest, BadRowDoesNotWaitOnClosedOrEmptyInput)
 {
     const char* line = "Illegal matrix index: 5 max index = 2\n";
-    EXPECT_EXIT((std::freopen("/dev/null", "r", stdin), many[5][0] = 1), ::testing::ExitedWithCode(1),
-                exactly(line));
+    EXPECT_EXIT((std::freopen("/dev/null", "r", stdin), many[5][0] = 1), ::testing::ExitedWithCode(1), exactly(line));
     EXPECT_EXIT((feedStandardInput(""), many[5][0] = 1), ::testing::ExitedWithCode(1), exactly(line));
     EXPECT_EXIT((close(STDIN_FILENO), many[5][0] = 1), ::testing::ExitedWithCode(1), exactly(line));
 }
@@ -214,8 +213,8 @@ TEST_F(ApmatrixDeathTest, NegativeShapePrintsLineAndExitsWithOne)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        EXPECT_EXIT((std::freopen("/dev/null", "r", stdin), many.resize(c.rows, c.cols)),
-                    ::testing::ExitedWithCode(1), exactly(c.line));
+        EXPECT_EXIT((std::freopen("/dev/null", "r", stdin), many.resize(c.rows, c.cols)), ::testing::ExitedWithCode(1),
+                    exactly(c.line));
         EXPECT_EQ(3, many.rows());
         EXPECT_EQ(4, many.cols());
     }

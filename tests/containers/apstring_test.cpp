@@ -433,8 +433,7 @@ TEST_F(ApstringTest, AppendingToItselfRepeatsOldText)
 TEST_F(ApstringTest, InsertionWritesTextWithWidthAndFill)
 {
     std::ostringstream out;
-    out << many << '|' << std::setw(6) << std::setfill('*') << one << '|' << std::left << std::setw(3) << empty
-        << '|';
+    out << many << '|' << std::setw(6) << std::setfill('*') << one << '|' << std::left << std::setw(3) << empty << '|';
     EXPECT_EQ("hello world|*****a|***|", out.str());
     EXPECT_TRUE(out.good());
 }
@@ -731,12 +730,8 @@ TEST_F(ApstringTest, ConcatenationGivesNewExactStringsAndKeepsOperands)
         const char* text;
     };
     const Case cases[] = {
-        {"string + string", ab + cd, "abcd"},
-        {"char + string", 'x' + ab, "xab"},
-        {"string + char", ab + 'x', "abx"},
-        {"string + itself", ab + ab, "abab"},
-        {"empty + empty", empty + empty, ""},
-        {"char + empty", 'x' + empty, "x"},
+        {"string + string", ab + cd, "abcd"}, {"char + string", 'x' + ab, "xab"},   {"string + char", ab + 'x', "abx"},
+        {"string + itself", ab + ab, "abab"}, {"empty + empty", empty + empty, ""}, {"char + empty", 'x' + empty, "x"},
         {"empty + char", empty + 'x', "x"},
     };
     for (const Case& c : cases) {
@@ -760,12 +755,23 @@ TEST(ApstringSubstrTest, ClampsStartAndCount)
         const char* result;
     };
     const Case cases[] = {
-        {"hello", 1, 3, "ell"},      {"hello", -3, 2, "he"},       {"hello", 3, 100, "lo"},
-        {"hello", 0, 5, "hello"},    {"hello", 5, 1, ""},          {"hello", 9, 1, ""},
-        {"hello", 2, 0, ""},         {"hello", 2, -4, ""},         {"hello", 4, 1, "o"},
-        {"hello", 1, INT_MAX, "ello"}, {"hello", INT_MAX, INT_MAX, ""}, {"hello", INT_MIN, 2, "he"},
-        {"hello", INT_MIN, INT_MIN, ""}, {"", 0, 0, ""},           {"", 0, 5, ""},
-        {"", -1, 3, ""},             {"", 1, 1, ""},
+        {"hello", 1, 3, "ell"},
+        {"hello", -3, 2, "he"},
+        {"hello", 3, 100, "lo"},
+        {"hello", 0, 5, "hello"},
+        {"hello", 5, 1, ""},
+        {"hello", 9, 1, ""},
+        {"hello", 2, 0, ""},
+        {"hello", 2, -4, ""},
+        {"hello", 4, 1, "o"},
+        {"hello", 1, INT_MAX, "ello"},
+        {"hello", INT_MAX, INT_MAX, ""},
+        {"hello", INT_MIN, 2, "he"},
+        {"hello", INT_MIN, INT_MIN, ""},
+        {"", 0, 0, ""},
+        {"", 0, 5, ""},
+        {"", -1, 3, ""},
+        {"", 1, 1, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " " + std::to_string(c.start) + " " + std::to_string(c.count));
@@ -787,9 +793,9 @@ TEST(ApstringFindTest, FindsLeftmostOccurrenceOrMinusOne)
         int position;
     };
     const Case cases[] = {
-        {"banana", "ana", 1}, {"banana", "nan", 2},     {"banana", "", 0},     {"banana", "bananas", -1},
-        {"banana", "banana", 0}, {"banana", "a", 1},    {"banana", "na", 2},   {"banana", "nab", -1},
-        {"banana", "B", -1},  {"", "", 0},              {"", "a", -1},         {"aab", "ab", 1},
+        {"banana", "ana", 1},    {"banana", "nan", 2}, {"banana", "", 0},   {"banana", "bananas", -1},
+        {"banana", "banana", 0}, {"banana", "a", 1},   {"banana", "na", 2}, {"banana", "nab", -1},
+        {"banana", "B", -1},     {"", "", 0},          {"", "a", -1},       {"aab", "ab", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " / " + c.pattern);
@@ -806,8 +812,8 @@ TEST(ApstringFindTest, FindsCharacterOrMinusOne)
         int position;
     };
     const Case cases[] = {
-        {"banana", 'n', 2}, {"banana", 'b', 0}, {"banana", 'a', 1}, {"banana", 'z', -1},
-        {"banana", '\0', -1}, {"", 'a', -1}, {"", '\0', -1}, {"\xff\x80", '\x80', 1},
+        {"banana", 'n', 2},   {"banana", 'b', 0}, {"banana", 'a', 1}, {"banana", 'z', -1},
+        {"banana", '\0', -1}, {"", 'a', -1},      {"", '\0', -1},     {"\xff\x80", '\x80', 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " / " + std::to_string(static_cast<int>(c.ch)));
@@ -839,9 +845,18 @@ TEST(ApstringCompareTest, ByteWiseLexicographicOrder)
         int order;
     };
     const Case cases[] = {
-        {"abc", "abd", -1}, {"ab", "abc", -1},    {"Z", "a", -1},       {"", "a", -1},
-        {"", "", 0},        {"abc", "abc", 0},    {"b", "abc", 1},      {"z", "\x80", -1},
-        {"\x80", "\xff", -1}, {"a", "", 1},       {"A", "a", -1},       {"a b", "ab", -1},
+        {"abc", "abd", -1},
+        {"ab", "abc", -1},
+        {"Z", "a", -1},
+        {"", "a", -1},
+        {"", "", 0},
+        {"abc", "abc", 0},
+        {"b", "abc", 1},
+        {"z", "\x80", -1},
+        {"\x80", "\xff", -1},
+        {"a", "", 1},
+        {"A", "a", -1},
+        {"a b", "ab", -1},
         {std::string("a\0b", 3), std::string("a\0c", 3), -1},
         {std::string("a\0", 2), "a", 1},
     };

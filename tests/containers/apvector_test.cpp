@@ -181,10 +181,10 @@ TEST_F(ApvectorTest, AssignmentAndCopyAreDeep)
 
 TEST_F(ApvectorTest, RowsCopyDeeply)
 {
-    apvector<apvector<int> > rows(2);
+    apvector<apvector<int>> rows(2);
     rows[0] = many;
     rows[1] = one;
-    apvector<apvector<int> > other;
+    apvector<apvector<int>> other;
     other = rows;
     other[0][0] = -1;
     other[1].resize(0);
@@ -202,8 +202,7 @@ TEST_F(ApvectorTest, RowsCopyDeeply)
 TEST_F(ApvectorDeathTest, NegativeCountPrintsLineAndExitsWithOne)
 {
     EXPECT_EXIT(many.resize(-1), ::testing::ExitedWithCode(1), exactly("Illegal vector size: -1\n"));
-    EXPECT_EXIT(many.resize(INT_MIN), ::testing::ExitedWithCode(1),
-                exactly("Illegal vector size: -2147483648\n"));
+    EXPECT_EXIT(many.resize(INT_MIN), ::testing::ExitedWithCode(1), exactly("Illegal vector size: -2147483648\n"));
     EXPECT_EXIT(apvector<int> v(-3), ::testing::ExitedWithCode(1), exactly("Illegal vector size: -3\n"));
 }
 

@@ -38,8 +38,8 @@ Uint8 redOfCode(int code)
 // Saves a sheet of `frames` 20x20 frames, frame f with red `red + 10 * f`.
 bool saveSheet(const std::string& path, Uint8 red, int frames)
 {
-    SDL_Surface* sheet = SDL_CreateRGBSurface(SDL_SWSURFACE, TILE_SIZE * frames, TILE_SIZE,
-                                              32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0);
+    SDL_Surface* sheet =
+        SDL_CreateRGBSurface(SDL_SWSURFACE, TILE_SIZE * frames, TILE_SIZE, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0);
     if (sheet == nullptr) {
         ADD_FAILURE() << "SDL_CreateRGBSurface: " << SDL_GetError();
         return false;
@@ -48,8 +48,8 @@ bool saveSheet(const std::string& path, Uint8 red, int frames)
         Uint32* row = (Uint32*)((Uint8*)sheet->pixels + y * sheet->pitch);
         for (int x = 0; x < sheet->w; x++) {
             int frame = x / TILE_SIZE;
-            row[x] = SDL_MapRGB(sheet->format, (Uint8)(red + 10 * frame),
-                                (Uint8)((x % TILE_SIZE) * 12), (Uint8)(y * 12));
+            row[x] =
+                SDL_MapRGB(sheet->format, (Uint8)(red + 10 * frame), (Uint8)((x % TILE_SIZE) * 12), (Uint8)(y * 12));
         }
     }
     bool saved = SDL_SaveBMP(sheet, path.c_str()) == 0;
@@ -119,8 +119,7 @@ protected:
         for (int y = 0; y < screen->h; y++) {
             Uint32* row = (Uint32*)((Uint8*)screen->pixels + y * screen->pitch);
             for (int x = 0; x < screen->w; x++) {
-                row[x] = SDL_MapRGB(screen->format, red, (Uint8)((x % TILE_SIZE) * 12),
-                                    (Uint8)((y % TILE_SIZE) * 12));
+                row[x] = SDL_MapRGB(screen->format, red, (Uint8)((x % TILE_SIZE) * 12), (Uint8)((y % TILE_SIZE) * 12));
             }
         }
         SDL_UnlockSurface(screen);
@@ -128,7 +127,7 @@ protected:
 
     Rgb pixelAt(int x, int y)
     {
-        Rgb rgb = { 0, 0, 0 };
+        Rgb rgb = {0, 0, 0};
         bool locked = SDL_MUSTLOCK(screen);
         if (locked && SDL_LockSurface(screen) != 0) {
             ADD_FAILURE() << "SDL_LockSurface: " << SDL_GetError();
@@ -197,7 +196,7 @@ TEST_F(MazeDrawTest, LoadImagesCreatesTheFiveTilesInDisplayFormat)
     saveTiles();
     Maze maze;
     maze.loadImages();
-    Sprite* tiles[] = { maze.startTile, maze.finishTile, maze.wallTile, maze.emptyTile };
+    Sprite* tiles[] = {maze.startTile, maze.finishTile, maze.wallTile, maze.emptyTile};
     for (Sprite* tile : tiles) {
         ASSERT_NE(tile, nullptr);
         ASSERT_NE(tile->image, nullptr);
@@ -223,7 +222,7 @@ TEST_F(MazeDrawTest, LoadImagesCreatesTheFiveTilesInDisplayFormat)
 TEST_F(MazeDrawTest, DrawsEachCellsTileAndTheNavigatorInsteadOfItsTile)
 {
     saveTiles();
-    Maze* maze = loadMaze({ "*s f*", "* ? *", "*fs *" });
+    Maze* maze = loadMaze({"*s f*", "* ? *", "*fs *"});
     ASSERT_EQ(maze->numCols(), 5);
     maze->loadImages();
     maze->currentRow = 1;
@@ -266,11 +265,11 @@ TEST_F(MazeDrawTest, DrawsEachCellsTileAndTheNavigatorInsteadOfItsTile)
 TEST_F(MazeDrawTest, UnsetCellKeepsWhatWasDrawnAndTilesReturnWhenTheNavigatorLeaves)
 {
     saveTiles();
-    Maze* maze = loadMaze({ "*?  *" });
+    Maze* maze = loadMaze({"*?  *"});
     maze->loadImages();
 
     maze->currentRow = 0;
-    maze->currentCol = 1;   // the unset cell
+    maze->currentCol = 1;  // the unset cell
     maze->draw(screen);
     int navRed = blockRed(0, 1);
     EXPECT_GE(navRed, RED_NAVIGATOR);
@@ -289,9 +288,9 @@ TEST_F(MazeDrawTest, UnsetCellKeepsWhatWasDrawnAndTilesReturnWhenTheNavigatorLea
 TEST_F(MazeDrawTest, NavigatorOutsideTheGridIsNotDrawn)
 {
     saveTiles();
-    Maze* maze = loadMaze({ "* f", "s *" });
+    Maze* maze = loadMaze({"* f", "s *"});
     maze->loadImages();
-    const int positions[][2] = { { -1, 0 }, { 0, 3 }, { 2, 0 }, { 0, -1 }, { 5, 7 } };
+    const int positions[][2] = {{-1, 0}, {0, 3}, {2, 0}, {0, -1}, {5, 7}};
     for (const auto& pos : positions) {
         SCOPED_TRACE("navigator at " + std::to_string(pos[0]) + "," + std::to_string(pos[1]));
         fillScreen(RED_BACKGROUND);
@@ -312,7 +311,7 @@ TEST_F(MazeDrawTest, NavigatorOutsideTheGridIsNotDrawn)
 TEST_F(MazeDrawTest, MazeLargerThanTheScreenShowsItsFirstThirtyRowsAndColumns)
 {
     saveTiles();
-    const char symbols[] = { '*', ' ', 'f', 's', '?' };
+    const char symbols[] = {'*', ' ', 'f', 's', '?'};
     std::vector<std::string> rows;
     for (int r = 0; r < 35; r++) {
         std::string row;
@@ -346,7 +345,7 @@ TEST_F(MazeDrawTest, MazeLargerThanTheScreenShowsItsFirstThirtyRowsAndColumns)
 TEST_F(MazeDrawTest, NullTargetGetsTheTraceAndNothingElse)
 {
     saveTiles();
-    Maze* maze = loadMaze({ "* f" });
+    Maze* maze = loadMaze({"* f"});
     maze->loadImages();
     maze->currentRow = 0;
     maze->currentCol = 1;
@@ -363,7 +362,7 @@ TEST_F(MazeDrawTest, NullTargetGetsTheTraceAndNothingElse)
 
 TEST_F(MazeDrawTest, MissingImagesOrSpritesDrawNothing)
 {
-    Maze* maze = loadMaze({ "* f", "s  " });
+    Maze* maze = loadMaze({"* f", "s  "});
     maze->currentRow = 1;
     maze->currentCol = 1;
     for (int pass = 0; pass < 2; pass++) {
@@ -391,14 +390,13 @@ TEST_F(MazeDrawTest, MissingImagesOrSpritesDrawNothing)
 TEST_F(MazeDrawTest, WalkDrawsEveryStepOnTheMazeScreen)
 {
     saveTiles();
-    Maze* maze = loadMaze({ "*** ***", "**  ***", "*******" });
+    Maze* maze = loadMaze({"*** ***", "**  ***", "*******"});
     maze->loadImages();
     maze->screen = screen;
     maze->setStepDelay(0);
     testing::internal::CaptureStderr();
     maze->solve(0, 3, MOVE_DOWN);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              walkTrace({ { 0, 3 }, { 1, 3 }, { 1, 2 } }));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), walkTrace({{0, 3}, {1, 3}, {1, 2}}));
     // The last picture: the navigator on the deepest cell, the cells it
     // passed on their own tiles again.
     EXPECT_EQ(maze->currentRow, 1);
@@ -407,4 +405,4 @@ TEST_F(MazeDrawTest, WalkDrawsEveryStepOnTheMazeScreen)
     delete maze;
 }
 
-} // namespace
+}  // namespace

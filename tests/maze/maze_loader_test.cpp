@@ -41,12 +41,12 @@ std::vector<std::string> symbolsOf(Maze& maze)
 
 struct LoadCase {
     const char* name;
-    std::string file;                 // the maze file's bytes
-    std::vector<std::string> cells;   // expected, one string per row
-    int cols;                         // expected column count
-    int startRow;                     // expected position; -1: no start cell
+    std::string file;                // the maze file's bytes
+    std::vector<std::string> cells;  // expected, one string per row
+    int cols;                        // expected column count
+    int startRow;                    // expected position; -1: no start cell
     int startCol;
-    std::string err;                  // expected stderr
+    std::string err;  // expected stderr
 };
 
 class MazeLoaderTest : public ::testing::Test {
@@ -76,48 +76,32 @@ TEST_F(MazeLoaderTest, DefaultMazeIsEmptyWithoutSpritesOrScreen)
 TEST_F(MazeLoaderTest, ReadsGridsAsTheFileGivesThem)
 {
     const LoadCase cases[] = {
-        { "every character",
-          "3 5\n*****\n*s f*\n*****\n",
-          { "*****", "*s f*", "*****" }, 5, 1, 1, "" },
-        { "comment after the dimensions",
-          "2 3 rows and columns, then the grid\n* *\n*f*\n",
-          { "* *", "*f*" }, 3, -1, -1, "" },
-        { "dimensions on two lines, rest of the second ignored",
-          "2\n\n  3 trailing words\n s*\nf  \n",
-          { " s*", "f  " }, 3, 0, 1, "" },
-        { "no rows",
-          "0 5\n*****\n",
-          {}, 5, -1, -1, "" },
-        { "no columns",
-          "2 0\n\n\n",
-          { "", "" }, 0, -1, -1, "" },
-        { "short row leaves the rest unset",
-          "2 4\n**\n****\n",
-          { "**??", "****" }, 4, -1, -1, "" },
-        { "empty row line",
-          "3 2\n**\n\n**\n",
-          { "**", "??", "**" }, 2, -1, -1, "" },
-        { "unmapped characters past the last column",
-          "2 3\n* *\t\t\r\n*f*xyz\n",
-          { "* *", "*f*" }, 3, -1, -1, "" },
-        { "carriage return line ends",
-          "2 3\r\n* *\r\n*f*\r\n",
-          { "* *", "*f*" }, 3, -1, -1, "" },
-        { "unmapped characters inside the row",
-          "1 6\nSF\tx.f\n",
-          { "?????f" }, 6, -1, -1, "" },
-        { "two start cells: the later one counts",
-          "2 3\ns *\n* s\n",
-          { "s *", "* s" }, 3, 1, 2, "" },
-        { "file ends before all rows",
-          "4 2\n* \nf*",
-          { "* ", "f*", "??", "??" }, 2, -1, -1, "" },
-        { "lines after the last row are not read",
-          "1 2\n *\n*****sssss\n",
-          { " *" }, 2, -1, -1, "" },
-        { "no start and no finish",
-          "1 3\n* *\n",
-          { "* *" }, 3, -1, -1, "" },
+        {"every character", "3 5\n*****\n*s f*\n*****\n", {"*****", "*s f*", "*****"}, 5, 1, 1, ""},
+        {"comment after the dimensions",
+         "2 3 rows and columns, then the grid\n* *\n*f*\n",
+         {"* *", "*f*"},
+         3,
+         -1,
+         -1,
+         ""},
+        {"dimensions on two lines, rest of the second ignored",
+         "2\n\n  3 trailing words\n s*\nf  \n",
+         {" s*", "f  "},
+         3,
+         0,
+         1,
+         ""},
+        {"no rows", "0 5\n*****\n", {}, 5, -1, -1, ""},
+        {"no columns", "2 0\n\n\n", {"", ""}, 0, -1, -1, ""},
+        {"short row leaves the rest unset", "2 4\n**\n****\n", {"**??", "****"}, 4, -1, -1, ""},
+        {"empty row line", "3 2\n**\n\n**\n", {"**", "??", "**"}, 2, -1, -1, ""},
+        {"unmapped characters past the last column", "2 3\n* *\t\t\r\n*f*xyz\n", {"* *", "*f*"}, 3, -1, -1, ""},
+        {"carriage return line ends", "2 3\r\n* *\r\n*f*\r\n", {"* *", "*f*"}, 3, -1, -1, ""},
+        {"unmapped characters inside the row", "1 6\nSF\tx.f\n", {"?????f"}, 6, -1, -1, ""},
+        {"two start cells: the later one counts", "2 3\ns *\n* s\n", {"s *", "* s"}, 3, 1, 2, ""},
+        {"file ends before all rows", "4 2\n* \nf*", {"* ", "f*", "??", "??"}, 2, -1, -1, ""},
+        {"lines after the last row are not read", "1 2\n *\n*****sssss\n", {" *"}, 2, -1, -1, ""},
+        {"no start and no finish", "1 3\n* *\n", {"* *"}, 3, -1, -1, ""},
     };
     for (const LoadCase& tc : cases) {
         SCOPED_TRACE(tc.name);
@@ -144,7 +128,7 @@ TEST_F(MazeLoaderTest, ReadsGridsAsTheFileGivesThem)
 TEST_F(MazeLoaderTest, MissingFilePrintsCannotOpenAndLeavesAnEmptyGrid)
 {
     const std::string missing = dir.path() + "/no_such_maze.txt";
-    const char* names[] = { missing.c_str(), nullptr };
+    const char* names[] = {missing.c_str(), nullptr};
     for (const char* name : names) {
         SCOPED_TRACE(name != nullptr ? name : "null name");
         testing::internal::CaptureStdout();
@@ -169,29 +153,23 @@ TEST_F(MazeLoaderTest, RefusesBadDimensionsWithOneLineAndAnEmptyGrid)
     struct RefusedCase {
         const char* name;
         std::string file;
-        std::string err;   // after the "Maze file \"<path>\": " prefix
+        std::string err;  // after the "Maze file \"<path>\": " prefix
     };
     const RefusedCase cases[] = {
-        { "empty file", "",
-          "the row and column counts are not two integers\n" },
-        { "words", "rows cols\n* *\n",
-          "the row and column counts are not two integers\n" },
-        { "one number", "3\n",
-          "the row and column counts are not two integers\n" },
-        { "count out of int range", "99999999999 3\n***\n",
-          "the row and column counts are not two integers\n" },
-        { "negative rows", "-1 4\n****\n",
-          "negative size -1 by 4\n" },
-        { "negative columns", "2 -3\n",
-          "negative size 2 by -3\n" },
-        { "one cell over the limit", "4097 4096\n",
-          "4097 by 4096 is larger than the limit of 16777216 cells (4096 by 4096)\n" },
-        { "huge square", "100000 100000\n",
-          "100000 by 100000 is larger than the limit of 16777216 cells (4096 by 4096)\n" },
-        { "product past int range", "2000000000 2000000000\n",
-          "2000000000 by 2000000000 is larger than the limit of 16777216 cells (4096 by 4096)\n" },
-        { "many rows without columns", "100000000 0\n",
-          "100000000 by 0 is larger than the limit of 16777216 cells (4096 by 4096)\n" },
+        {"empty file", "", "the row and column counts are not two integers\n"},
+        {"words", "rows cols\n* *\n", "the row and column counts are not two integers\n"},
+        {"one number", "3\n", "the row and column counts are not two integers\n"},
+        {"count out of int range", "99999999999 3\n***\n", "the row and column counts are not two integers\n"},
+        {"negative rows", "-1 4\n****\n", "negative size -1 by 4\n"},
+        {"negative columns", "2 -3\n", "negative size 2 by -3\n"},
+        {"one cell over the limit", "4097 4096\n",
+         "4097 by 4096 is larger than the limit of 16777216 cells (4096 by 4096)\n"},
+        {"huge square", "100000 100000\n",
+         "100000 by 100000 is larger than the limit of 16777216 cells (4096 by 4096)\n"},
+        {"product past int range", "2000000000 2000000000\n",
+         "2000000000 by 2000000000 is larger than the limit of 16777216 cells (4096 by 4096)\n"},
+        {"many rows without columns", "100000000 0\n",
+         "100000000 by 0 is larger than the limit of 16777216 cells (4096 by 4096)\n"},
     };
     for (const RefusedCase& tc : cases) {
         SCOPED_TRACE(tc.name);
@@ -233,16 +211,15 @@ TEST_F(MazeLoaderTest, MappedCharacterPastTheLastColumnEndsTheProcess)
         std::string err;
     };
     const OverrunCase cases[] = {
-        { "wall", "2 3\n***\n* **\n", "Illegal vector index: 3 max index = 2\n" },
-        { "space", "1 2\n**  \n", "Illegal vector index: 2 max index = 1\n" },
-        { "finish after unmapped ones", "1 2\n**xxf\n", "Illegal vector index: 4 max index = 1\n" },
-        { "any character on a row of no columns", "1 0\ns\n", "Illegal vector index: 0 max index = -1\n" },
+        {"wall", "2 3\n***\n* **\n", "Illegal vector index: 3 max index = 2\n"},
+        {"space", "1 2\n**  \n", "Illegal vector index: 2 max index = 1\n"},
+        {"finish after unmapped ones", "1 2\n**xxf\n", "Illegal vector index: 4 max index = 1\n"},
+        {"any character on a row of no columns", "1 0\ns\n", "Illegal vector index: 0 max index = -1\n"},
     };
     for (const OverrunCase& tc : cases) {
         SCOPED_TRACE(tc.name);
         std::string path = dir.writeFile("maze.txt", tc.file);
-        EXPECT_EXIT({ Maze maze(path.c_str()); }, testing::ExitedWithCode(1),
-                    testing::Eq(tc.err));
+        EXPECT_EXIT({ Maze maze(path.c_str()); }, testing::ExitedWithCode(1), testing::Eq(tc.err));
     }
 }
 
@@ -250,17 +227,14 @@ TEST_F(MazeLoaderTest, CellOutsideTheGridEndsTheProcess)
 {
     std::string path = dir.writeFile("maze.txt", "2 3\n***\n* *\n");
     Maze maze(path.c_str());
-    EXPECT_EXIT(maze.cell(1, 3), testing::ExitedWithCode(1),
-                testing::Eq("Illegal vector index: 3 max index = 2\n"));
-    EXPECT_EXIT(maze.cell(0, -1), testing::ExitedWithCode(1),
-                testing::Eq("Illegal vector index: -1 max index = 2\n"));
+    EXPECT_EXIT(maze.cell(1, 3), testing::ExitedWithCode(1), testing::Eq("Illegal vector index: 3 max index = 2\n"));
+    EXPECT_EXIT(maze.cell(0, -1), testing::ExitedWithCode(1), testing::Eq("Illegal vector index: -1 max index = 2\n"));
     EXPECT_EXIT(
         {
             std::freopen("/dev/null", "r", stdin);
             maze.cell(2, 0);
         },
-        testing::ExitedWithCode(1),
-        testing::Eq("Illegal matrix index: 2 max index = 1\n"));
+        testing::ExitedWithCode(1), testing::Eq("Illegal matrix index: 2 max index = 1\n"));
 }
 
-} // namespace
+}  // namespace

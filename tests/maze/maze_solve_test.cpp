@@ -31,10 +31,7 @@ protected:
     }
 
     // A maze read from a file holding `rows`, walking without pauses.
-    Maze* loadMaze(const std::vector<std::string>& rows)
-    {
-        return loadMazeText(mazeText(rows));
-    }
+    Maze* loadMaze(const std::vector<std::string>& rows) { return loadMazeText(mazeText(rows)); }
 
     Maze* loadMazeText(const std::string& text)
     {
@@ -48,66 +45,51 @@ protected:
 struct WalkCase {
     const char* name;
     std::vector<std::string> rows;
-    Cells steps;        // every cell entered, in order
-    bool reachesFinish; // exit(0) after the last step, else solve returns
+    Cells steps;         // every cell entered, in order
+    bool reachesFinish;  // exit(0) after the last step, else solve returns
 };
 
 // Hand-traced walks from the program's entry: row 0, column 3, arrived by
 // a step down. '?' is a character the loader leaves unset.
 const WalkCase kWalks[] = {
-    { "entry is a finish",
-      { "***f***" },
-      { { 0, 3 } }, true },
-    { "finish directly below the entry",
-      { "*** ***", "***f***" },
-      { { 0, 3 }, { 1, 3 } }, true },
-    { "finish entered by a step up",
-      { "*** *f*", "***   *", "*******" },
-      { { 0, 3 }, { 1, 3 }, { 1, 4 }, { 1, 5 }, { 0, 5 } }, true },
-    { "finish entered by a step left",
-      { "*** ***", "**f ***" },
-      { { 0, 3 }, { 1, 3 }, { 1, 2 } }, true },
-    { "finish entered by a step right",
-      { "*** ***", "*** f**" },
-      { { 0, 3 }, { 1, 3 }, { 1, 4 } }, true },
-    { "down before left before right, each to its end",
-      { "*** ***", "*** ***", "*     *", "*** ***", "*******" },
-      { { 0, 3 }, { 1, 3 }, { 2, 3 }, { 3, 3 }, { 2, 2 }, { 2, 1 }, { 2, 4 }, { 2, 5 } },
-      false },
-    { "up before down",
-      { "* * ***", "*     *", "* *****", "*******" },
-      { { 0, 3 }, { 1, 3 }, { 1, 2 }, { 1, 1 }, { 0, 1 }, { 2, 1 }, { 1, 4 }, { 1, 5 } },
-      false },
-    { "dead ends are left without a picture",
-      { "*** ***", "*     *", "*****f*" },
-      { { 0, 3 }, { 1, 3 }, { 1, 2 }, { 1, 1 }, { 1, 4 }, { 1, 5 }, { 2, 5 } }, true },
-    { "start and unset cells beside the path are never entered",
-      { "*** ***", "*s  ? *", "*******" },
-      { { 0, 3 }, { 1, 3 }, { 1, 2 } }, false },
-    { "a short row line leaves its end blocked",
-      { "*** ***", "**  " },
-      { { 0, 3 }, { 1, 3 }, { 1, 2 } }, false },
-    { "entry on a start cell",
-      { "***s***", "*** ***", "***f***" },
-      { { 0, 3 }, { 1, 3 }, { 2, 3 } }, true },
-    { "entry on a wall",
-      { "*******", "*** ***" },
-      { { 0, 3 }, { 1, 3 } }, false },
-    { "entry on an unset cell",
-      { "***?***", "***f***" },
-      { { 0, 3 }, { 1, 3 } }, true },
-    { "no finish anywhere",
-      { "***  **", "*** ***", "*   ***" },
-      { { 0, 3 }, { 1, 3 }, { 2, 3 }, { 2, 2 }, { 2, 1 }, { 0, 4 } }, false },
-    { "two finishes: the first in search order ends the walk",
-      { "*** ***", "*f   f*" },
-      { { 0, 3 }, { 1, 3 }, { 1, 2 }, { 1, 1 } }, true },
-    { "a 2 by 2 loop is walked once and left",
-      { "*** ***", "**   **", "**   **", "*******" },
-      { { 0, 3 }, { 1, 3 }, { 2, 3 }, { 2, 2 }, { 1, 2 }, { 2, 4 }, { 1, 4 } }, false },
-    { "a finish behind a loop is still found",
-      { "*** ***", "*     *", "* *** *", "*     *", "*f*****" },
-      { { 0, 3 }, { 1, 3 }, { 1, 2 }, { 1, 1 }, { 2, 1 }, { 3, 1 }, { 4, 1 } }, true },
+    {"entry is a finish", {"***f***"}, {{0, 3}}, true},
+    {"finish directly below the entry", {"*** ***", "***f***"}, {{0, 3}, {1, 3}}, true},
+    {"finish entered by a step up", {"*** *f*", "***   *", "*******"}, {{0, 3}, {1, 3}, {1, 4}, {1, 5}, {0, 5}}, true},
+    {"finish entered by a step left", {"*** ***", "**f ***"}, {{0, 3}, {1, 3}, {1, 2}}, true},
+    {"finish entered by a step right", {"*** ***", "*** f**"}, {{0, 3}, {1, 3}, {1, 4}}, true},
+    {"down before left before right, each to its end",
+     {"*** ***", "*** ***", "*     *", "*** ***", "*******"},
+     {{0, 3}, {1, 3}, {2, 3}, {3, 3}, {2, 2}, {2, 1}, {2, 4}, {2, 5}},
+     false},
+    {"up before down",
+     {"* * ***", "*     *", "* *****", "*******"},
+     {{0, 3}, {1, 3}, {1, 2}, {1, 1}, {0, 1}, {2, 1}, {1, 4}, {1, 5}},
+     false},
+    {"dead ends are left without a picture",
+     {"*** ***", "*     *", "*****f*"},
+     {{0, 3}, {1, 3}, {1, 2}, {1, 1}, {1, 4}, {1, 5}, {2, 5}},
+     true},
+    {"start and unset cells beside the path are never entered",
+     {"*** ***", "*s  ? *", "*******"},
+     {{0, 3}, {1, 3}, {1, 2}},
+     false},
+    {"a short row line leaves its end blocked", {"*** ***", "**  "}, {{0, 3}, {1, 3}, {1, 2}}, false},
+    {"entry on a start cell", {"***s***", "*** ***", "***f***"}, {{0, 3}, {1, 3}, {2, 3}}, true},
+    {"entry on a wall", {"*******", "*** ***"}, {{0, 3}, {1, 3}}, false},
+    {"entry on an unset cell", {"***?***", "***f***"}, {{0, 3}, {1, 3}}, true},
+    {"no finish anywhere", {"***  **", "*** ***", "*   ***"}, {{0, 3}, {1, 3}, {2, 3}, {2, 2}, {2, 1}, {0, 4}}, false},
+    {"two finishes: the first in search order ends the walk",
+     {"*** ***", "*f   f*"},
+     {{0, 3}, {1, 3}, {1, 2}, {1, 1}},
+     true},
+    {"a 2 by 2 loop is walked once and left",
+     {"*** ***", "**   **", "**   **", "*******"},
+     {{0, 3}, {1, 3}, {2, 3}, {2, 2}, {1, 2}, {2, 4}, {1, 4}},
+     false},
+    {"a finish behind a loop is still found",
+     {"*** ***", "*     *", "* *** *", "*     *", "*f*****"},
+     {{0, 3}, {1, 3}, {1, 2}, {1, 1}, {2, 1}, {3, 1}, {4, 1}},
+     true},
 };
 
 TEST_F(MazeSolveTest, WalksAsHandTraced)
@@ -118,8 +100,7 @@ TEST_F(MazeSolveTest, WalksAsHandTraced)
         ASSERT_GE(maze->numCols(), 4);
         const std::string expected = walkTrace(tc.steps);
         if (tc.reachesFinish) {
-            EXPECT_EXIT(maze->solve(0, 3, MOVE_DOWN), testing::ExitedWithCode(0),
-                        testing::Eq(expected));
+            EXPECT_EXIT(maze->solve(0, 3, MOVE_DOWN), testing::ExitedWithCode(0), testing::Eq(expected));
         } else {
             testing::internal::CaptureStderr();
             maze->solve(0, 3, MOVE_DOWN);
@@ -142,14 +123,14 @@ TEST_F(MazeSolveTest, ArrivalDirectionForbidsOnlyTheStepStraightBack)
         Cells steps;
     };
     const ArrivalCase cases[] = {
-        { MOVE_UP, { { 1, 1 }, { 0, 1 }, { 1, 0 }, { 1, 2 } } },
-        { MOVE_DOWN, { { 1, 1 }, { 2, 1 }, { 1, 0 }, { 1, 2 } } },
-        { MOVE_RIGHT, { { 1, 1 }, { 0, 1 }, { 2, 1 }, { 1, 2 } } },
-        { MOVE_LEFT, { { 1, 1 }, { 0, 1 }, { 2, 1 }, { 1, 0 } } },
+        {MOVE_UP, {{1, 1}, {0, 1}, {1, 0}, {1, 2}}},
+        {MOVE_DOWN, {{1, 1}, {2, 1}, {1, 0}, {1, 2}}},
+        {MOVE_RIGHT, {{1, 1}, {0, 1}, {2, 1}, {1, 2}}},
+        {MOVE_LEFT, {{1, 1}, {0, 1}, {2, 1}, {1, 0}}},
     };
     for (const ArrivalCase& tc : cases) {
         SCOPED_TRACE("arrival " + std::to_string(tc.arrival));
-        Maze* maze = loadMaze({ "* *", "   ", "* *" });
+        Maze* maze = loadMaze({"* *", "   ", "* *"});
         testing::internal::CaptureStderr();
         maze->solve(1, 1, tc.arrival);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), walkTrace(tc.steps));
@@ -193,8 +174,7 @@ TEST_F(MazeSolveTest, OpenRoomWithAFinishEndsThere)
     std::vector<std::string> rows(8, std::string(8, ' '));
     rows[7][0] = 'f';
     Maze* maze = loadMaze(rows);
-    EXPECT_EXIT(maze->solve(0, 3, MOVE_DOWN), testing::ExitedWithCode(0),
-                "pos x:7, pos y:0$");
+    EXPECT_EXIT(maze->solve(0, 3, MOVE_DOWN), testing::ExitedWithCode(0), "pos x:7, pos y:0$");
     delete maze;
 }
 
@@ -206,19 +186,15 @@ TEST_F(MazeSolveTest, EntryOutsideTheGridEndsTheRunThroughTheGrid)
         std::string err;
     };
     const OutsideCase cases[] = {
-        { "no rows", "0 7\n",
-          "Illegal matrix index: 0 max index = -1\n" },
-        { "missing maze file", "",   // not written: the name does not exist
-          "Illegal matrix index: 0 max index = -1\n" },
-        { "refused size", "-2 7\n",
-          "Illegal matrix index: 0 max index = -1\n" },
-        { "three columns", "2 3\n* *\n* *\n",
-          "Illegal vector index: 3 max index = 2\n" },
+        {"no rows", "0 7\n", "Illegal matrix index: 0 max index = -1\n"},
+        {"missing maze file", "",  // not written: the name does not exist
+         "Illegal matrix index: 0 max index = -1\n"},
+        {"refused size", "-2 7\n", "Illegal matrix index: 0 max index = -1\n"},
+        {"three columns", "2 3\n* *\n* *\n", "Illegal vector index: 3 max index = 2\n"},
     };
     for (const OutsideCase& tc : cases) {
         SCOPED_TRACE(tc.name);
-        std::string path = tc.file.empty() ? dir.path() + "/absent.txt"
-                                           : dir.writeFile("maze.txt", tc.file);
+        std::string path = tc.file.empty() ? dir.path() + "/absent.txt" : dir.writeFile("maze.txt", tc.file);
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
         Maze maze(path.c_str());
@@ -227,17 +203,16 @@ TEST_F(MazeSolveTest, EntryOutsideTheGridEndsTheRunThroughTheGrid)
         maze.setStepDelay(0);
         EXPECT_EXIT(
             {
-                std::freopen("/dev/null", "r", stdin);   // the matrix's key read
+                std::freopen("/dev/null", "r", stdin);  // the matrix's key read
                 maze.solve(0, 3, MOVE_DOWN);
             },
-            testing::ExitedWithCode(1),
-            testing::Eq("Drawing Maze\npos x:0, pos y:3" + tc.err));
+            testing::ExitedWithCode(1), testing::Eq("Drawing Maze\npos x:0, pos y:3" + tc.err));
     }
 }
 
 TEST_F(MazeSolveTest, EachStepPausesForTheStepDelay)
 {
-    Maze* maze = loadMaze({ "*** ***", "*** ***", "*******" });
+    Maze* maze = loadMaze({"*** ***", "*** ***", "*******"});
     maze->setStepDelay(MAZE_STEP_DELAY);
     testing::internal::CaptureStderr();
     auto begin = std::chrono::steady_clock::now();
@@ -268,28 +243,26 @@ TEST_F(MazeSolveTest, EachStepPausesForTheStepDelay)
 
 // The walk as a recursion with no memory of entered cells, for comparison.
 // Returns true where it would end the process at a finish.
-bool recursiveWalk(const std::vector<std::string>& rows, int row, int col, int arrival,
-                   std::string& trace)
+bool recursiveWalk(const std::vector<std::string>& rows, int row, int col, int arrival, std::string& trace)
 {
     trace += "Drawing Maze\npos x:" + std::to_string(row) + ", pos y:" + std::to_string(col);
     if (rows[row][col] == 'f') {
         return true;
     }
-    const int steps[4][4] = {   // dRow, dCol, direction, arrival that forbids it
-        { -1, 0, MOVE_UP, MOVE_DOWN },
-        { 1, 0, MOVE_DOWN, MOVE_UP },
-        { 0, -1, MOVE_LEFT, MOVE_RIGHT },
-        { 0, 1, MOVE_RIGHT, MOVE_LEFT },
+    const int steps[4][4] = {
+        // dRow, dCol, direction, arrival that forbids it
+        {-1, 0, MOVE_UP, MOVE_DOWN},
+        {1, 0, MOVE_DOWN, MOVE_UP},
+        {0, -1, MOVE_LEFT, MOVE_RIGHT},
+        {0, 1, MOVE_RIGHT, MOVE_LEFT},
     };
     for (const auto& step : steps) {
         int r = row + step[0];
         int c = col + step[1];
-        if (r < 0 || r >= (int)rows.size() || c < 0 || c >= (int)rows[0].size()
-            || arrival == step[3]) {
+        if (r < 0 || r >= (int)rows.size() || c < 0 || c >= (int)rows[0].size() || arrival == step[3]) {
             continue;
         }
-        if ((rows[r][c] == ' ' || rows[r][c] == 'f')
-            && recursiveWalk(rows, r, c, step[2], trace)) {
+        if ((rows[r][c] == ' ' || rows[r][c] == 'f') && recursiveWalk(rows, r, c, step[2], trace)) {
             return true;
         }
     }
@@ -305,17 +278,17 @@ std::vector<std::string> treeMaze(int roomRows, int roomCols, int finishes, unsi
     int rows = 2 * roomRows + 1;
     int cols = 2 * roomCols + 1;
     std::vector<std::string> grid(rows, std::string(cols, '*'));
-    std::vector<std::pair<int, int>> stack = { { 1, 1 } };
+    std::vector<std::pair<int, int>> stack = {{1, 1}};
     grid[1][1] = ' ';
     while (!stack.empty()) {
         auto [r, c] = stack.back();
         std::vector<std::pair<int, int>> next;
-        const int moves[4][2] = { { -2, 0 }, { 2, 0 }, { 0, -2 }, { 0, 2 } };
+        const int moves[4][2] = {{-2, 0}, {2, 0}, {0, -2}, {0, 2}};
         for (const auto& m : moves) {
             int nr = r + m[0];
             int nc = c + m[1];
             if (nr > 0 && nr < rows && nc > 0 && nc < cols && grid[nr][nc] == '*') {
-                next.push_back({ nr, nc });
+                next.push_back({nr, nc});
             }
         }
         if (next.empty()) {
@@ -325,7 +298,7 @@ std::vector<std::string> treeMaze(int roomRows, int roomCols, int finishes, unsi
         auto [nr, nc] = next[random() % next.size()];
         grid[(r + nr) / 2][(c + nc) / 2] = ' ';
         grid[nr][nc] = ' ';
-        stack.push_back({ nr, nc });
+        stack.push_back({nr, nc});
     }
     grid[0][3] = ' ';
     for (int i = 0; i < rows * cols / 10; i++) {
@@ -345,14 +318,13 @@ TEST_F(MazeSolveTest, LoopFreeMazesWalkExactlyAsTheRecursiveSearch)
 {
     for (unsigned seed = 1; seed <= 12; seed++) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        int finishes = (int)(seed % 3);   // none, one or two
+        int finishes = (int)(seed % 3);  // none, one or two
         std::vector<std::string> rows = treeMaze(9, 11, finishes, seed);
         std::string expected;
         bool reachesFinish = recursiveWalk(rows, 0, 3, MOVE_DOWN, expected);
         Maze* maze = loadMaze(rows);
         if (reachesFinish) {
-            EXPECT_EXIT(maze->solve(0, 3, MOVE_DOWN), testing::ExitedWithCode(0),
-                        testing::Eq(expected));
+            EXPECT_EXIT(maze->solve(0, 3, MOVE_DOWN), testing::ExitedWithCode(0), testing::Eq(expected));
         } else {
             testing::internal::CaptureStderr();
             maze->solve(0, 3, MOVE_DOWN);
@@ -380,9 +352,8 @@ bool walkOnSmallStack(Maze* maze)
 {
     pthread_attr_t attributes;
     pthread_t thread;
-    bool ran = pthread_attr_init(&attributes) == 0
-               && pthread_attr_setstacksize(&attributes, 256 * 1024) == 0
-               && pthread_create(&thread, &attributes, walkCorridor, maze) == 0;
+    bool ran = pthread_attr_init(&attributes) == 0 && pthread_attr_setstacksize(&attributes, 256 * 1024) == 0 &&
+               pthread_create(&thread, &attributes, walkCorridor, maze) == 0;
     if (ran) {
         ran = pthread_join(thread, nullptr) == 0;
     }
@@ -394,7 +365,7 @@ std::string corridorTrace()
 {
     Cells steps;
     for (int c = 0; c < kCorridorLength; c++) {
-        steps.push_back({ 0, c });
+        steps.push_back({0, c});
     }
     return walkTrace(steps);
 }
@@ -403,7 +374,7 @@ TEST_F(MazeSolveTest, LongCorridorToAFinishOnASmallStack)
 {
     std::string row(kCorridorLength, ' ');
     row.back() = 'f';
-    Maze* maze = loadMaze({ row });
+    Maze* maze = loadMaze({row});
     const std::string expected = corridorTrace();
     EXPECT_EXIT(
         {
@@ -418,14 +389,14 @@ TEST_F(MazeSolveTest, LongCorridorToAFinishOnASmallStack)
 
 TEST_F(MazeSolveTest, LongCorridorWithoutAFinishReturnsOnASmallStack)
 {
-    Maze* maze = loadMaze({ std::string(kCorridorLength, ' ') });
+    Maze* maze = loadMaze({std::string(kCorridorLength, ' ')});
     testing::internal::CaptureStderr();
     bool ran = walkOnSmallStack(maze);
     std::string err = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(ran);
-    EXPECT_TRUE(err == corridorTrace());   // not EXPECT_EQ: no 600 KB diff
+    EXPECT_TRUE(err == corridorTrace());  // not EXPECT_EQ: no 600 KB diff
     EXPECT_EQ(maze->currentCol, kCorridorLength - 1);
     delete maze;
 }
 
-} // namespace
+}  // namespace

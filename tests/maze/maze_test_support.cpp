@@ -10,8 +10,7 @@
 ScratchDir::ScratchDir()
 {
     const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp")
-                          + "/maze_test_XXXXXX";
+    std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/maze_test_XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     if (mkdtemp(buffer.data()) != nullptr) {
@@ -52,8 +51,7 @@ std::string walkTrace(const std::vector<std::pair<int, int>>& cells)
 {
     std::string trace;
     for (const auto& rc : cells) {
-        trace += "Drawing Maze\npos x:" + std::to_string(rc.first)
-                 + ", pos y:" + std::to_string(rc.second);
+        trace += "Drawing Maze\npos x:" + std::to_string(rc.first) + ", pos y:" + std::to_string(rc.second);
     }
     return trace;
 }

@@ -35,4 +35,4 @@ std::string mazeText(const std::vector<std::string>& rows);
 // one "Drawing Maze\n" and then "pos x:<row>, pos y:<col>".
 std::string walkTrace(const std::vector<std::pair<int, int>>& cells);
 
-#endif // MAZE_TEST_SUPPORT_H
+#endif  // MAZE_TEST_SUPPORT_H

@@ -34,7 +34,7 @@ int countCalls(char kind, SDL_Surface* surface)
     return count;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" {
 int __real_SDL_LockSurface(SDL_Surface* surface);
@@ -62,8 +62,8 @@ namespace {
 // pixels read four bytes at a time would not match the key.
 struct Depth {
     int bits;
-    Uint32 key;        // stored in the sheet format's colorkey
-    Uint32 keyPixel;   // the pixel value that is transparent
+    Uint32 key;       // stored in the sheet format's colorkey
+    Uint32 keyPixel;  // the pixel value that is transparent
     Uint32 opaque;
 };
 
@@ -84,15 +84,20 @@ const Depth& depth32 = depths[4];
 
 using Pattern = std::function<bool(int px, int py)>;
 
-bool allOpaque(int, int) { return true; }
-bool allKey(int, int) { return false; }
+bool allOpaque(int, int)
+{
+    return true;
+}
+bool allKey(int, int)
+{
+    return false;
+}
 
 // Gives `sprite` a sheet of sheetW by sheetH pixels at the depth's bits,
 // whose pixel (px, py) is opaque where `pattern` says so and key elsewhere,
 // with frames of frameW by frameH. The key is written into the format
 // directly, without switching keying on, which the pixel test must not need.
-void giveSheet(Sprite& sprite, const Depth& d, int sheetW, int sheetH, int frameW, int frameH,
-               const Pattern& pattern)
+void giveSheet(Sprite& sprite, const Depth& d, int sheetW, int sheetH, int frameW, int frameH, const Pattern& pattern)
 {
     SDL_Surface* sheet = makeSurface(sheetW, sheetH, d.bits);
     ASSERT_NE(sheet, nullptr);
@@ -127,8 +132,7 @@ protected:
 
     // Runs `test` with each sprite as the receiver, checks that both give
     // the same answer and that neither sprite changed, and returns it.
-    static int bothWays(const Sprite& a, const Sprite& b,
-                        int (Sprite::*test)(const Sprite*) const)
+    static int bothWays(const Sprite& a, const Sprite& b, int (Sprite::*test)(const Sprite*) const)
     {
         std::string beforeA = describeFields(a);
         std::string beforeB = describeFields(b);
@@ -140,10 +144,7 @@ protected:
         return ab;
     }
     static int box(const Sprite& a, const Sprite& b) { return bothWays(a, b, &Sprite::boxCollide); }
-    static int pixel(const Sprite& a, const Sprite& b)
-    {
-        return bothWays(a, b, &Sprite::pixelCollide);
-    }
+    static int pixel(const Sprite& a, const Sprite& b) { return bothWays(a, b, &Sprite::pixelCollide); }
 };
 
 // ---- Box test --------------------------------------------------------------
@@ -254,7 +255,7 @@ TEST_P(SpritePixelDepthTest, OneSharedOpaquePositionIsEnough)
 // columns left over after the last whole group.
 TEST_P(SpritePixelDepthTest, LoneOpaquePairIsFoundAtEveryColumnOfAWideOverlap)
 {
-    const int columns[] = { 0, 1, 3, 4, 7, 8, 15, 16, 17, 18, 22 };
+    const int columns[] = {0, 1, 3, 4, 7, 8, 15, 16, 17, 18, 22};
     for (int column : columns) {
         SCOPED_TRACE(::testing::Message() << "opaque column " << column);
         Sprite a;
@@ -274,7 +275,7 @@ TEST_P(SpritePixelDepthTest, CheckerboardsOfOppositePhaseNeverCollide)
     giveSheet(b, GetParam(), 37, 9, 37, 9, [](int px, int py) { return (px + py) % 2 == 1; });
     EXPECT_EQ(box(a, b), 1);
     EXPECT_EQ(pixel(a, b), 0);
-    place(b, 1, 0);   // shifted by one column the phases line up
+    place(b, 1, 0);  // shifted by one column the phases line up
     EXPECT_EQ(pixel(a, b), 1);
 }
 
@@ -376,10 +377,8 @@ TEST_F(SpriteCollideTest, TallAgainstWideComparesOnlyTheIntersection)
     Sprite wide;
     const int tallX = 10;
     const int wideY = 18;
-    giveSheet(tall, depth32, 8, 40, 4, 40,
-              [](int px, int py) { return px >= 4 || py < wideY || py >= wideY + 4; });
-    giveSheet(wide, depth32, 40, 8, 40, 4,
-              [](int px, int py) { return py >= 4 || px < tallX || px >= tallX + 4; });
+    giveSheet(tall, depth32, 8, 40, 4, 40, [](int px, int py) { return px >= 4 || py < wideY || py >= wideY + 4; });
+    giveSheet(wide, depth32, 40, 8, 40, 4, [](int px, int py) { return py >= 4 || px < tallX || px >= tallX + 4; });
     place(tall, tallX, 0);
     place(wide, 0, wideY);
     EXPECT_EQ(box(tall, wide), 1);
@@ -575,4 +574,4 @@ TEST_F(SpriteCollideTest, FailedLockGivesNoCollisionAndReleasesWhatWasLocked)
     EXPECT_EQ(left.pixelCollide(&right), 1);
 }
 
-} // namespace
+}  // namespace

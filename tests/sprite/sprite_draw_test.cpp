@@ -73,16 +73,14 @@ protected:
                 ++expectedCount;
                 Uint32 got = getPixel(target, px, py);
                 if (got != cellValue(frame, col, row)) {
-                    return ::testing::AssertionFailure()
-                           << "pixel (" << px << ", " << py << ") is 0x" << std::hex << got
-                           << ", expected 0x" << cellValue(frame, col, row);
+                    return ::testing::AssertionFailure() << "pixel (" << px << ", " << py << ") is 0x" << std::hex
+                                                         << got << ", expected 0x" << cellValue(frame, col, row);
                 }
             }
         }
         int painted = paintedCount();
         if (painted != expectedCount) {
-            return ::testing::AssertionFailure()
-                   << painted << " pixels painted, expected " << expectedCount;
+            return ::testing::AssertionFailure() << painted << " pixels painted, expected " << expectedCount;
         }
         return ::testing::AssertionSuccess();
     }
@@ -382,4 +380,4 @@ TEST_F(SpriteDrawTest, MadeShadowShowsAsTranslucentSilhouette)
     EXPECT_EQ(getPixel(target, 2, 1), SDL_MapRGB(target->format, 255, 255, 255));
 }
 
-} // namespace
+}  // namespace

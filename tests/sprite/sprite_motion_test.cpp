@@ -121,18 +121,18 @@ TEST_F(SpriteMotionTest, FrameFromAngleFollowsTheSectors)
         {std::atan(1.0) + 3.1415926, 8, 1, 7},
         {-0.01, 8, 1, 1},
         {0.0, 8, 2, 4},
-        {3 * HalfPi + 1e-7, 8, 1, 0},      // just past the last sector: back to 0
+        {3 * HalfPi + 1e-7, 8, 1, 0},  // just past the last sector: back to 0
         {std::atan(100000.0) + 3.1415926, 8, 1, 7},
-        {std::atan(-1e9), 8, 1, 0},        // just below -1.5707963: v is a hair under 0
-        {-3.0, 8, 1, -1},                   // below -Pi/2: not normalised
+        {std::atan(-1e9), 8, 1, 0},  // just below -1.5707963: v is a hair under 0
+        {-3.0, 8, 1, -1},            // below -Pi/2: not normalised
         {-3.0, 8, 3, -3},
-        {6.2831852, 8, 1, 2},               // 2 Pi wraps through the remainder
+        {6.2831852, 8, 1, 2},  // 2 Pi wraps through the remainder
         {1.5707963, 4, 1, 2},
         {wrapped, 7, 1, 3},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "angle " << c.angle << ", " << c.sectors
-                                          << " sectors, " << c.framesPerDirection << " per direction");
+        SCOPED_TRACE(::testing::Message() << "angle " << c.angle << ", " << c.sectors << " sectors, "
+                                          << c.framesPerDirection << " per direction");
         sprite.framesPerDirection = c.framesPerDirection;
         sprite.frame = 99;
         sprite.setFrameFromAngle(c.angle, c.sectors);
@@ -174,8 +174,8 @@ TEST_F(SpriteMotionTest, MoveTowardDestTakesOneStepWithItsFrame)
         {0, 98, 0, 0, 5, 1.0, std::cos(-HalfPi) * 5, std::sin(-HalfPi) * 5 + 98, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "from (" << c.x << ", " << c.y << ") toward ("
-                                          << c.destX << ", " << c.destY << ")");
+        SCOPED_TRACE(::testing::Message()
+                     << "from (" << c.x << ", " << c.y << ") toward (" << c.destX << ", " << c.destY << ")");
         sprite.x = c.x;
         sprite.y = c.y;
         sprite.setDest(c.destX, c.destY);
@@ -311,8 +311,7 @@ TEST_F(SpriteMotionTest, AtDestHasTenByTwentyToleranceAndAnExactTrace)
         {100, 50, 100.0, 71.0, false, " dest 100, x 100.000000 desty 50 y71.000000"},
         {0, 0, -10.9, -20.5, true, " dest 0, x -10.900000 desty 0 y-20.500000TRUE\n"},
         {0, 0, -11.0, 0.0, false, " dest 0, x -11.000000 desty 0 y0.000000"},
-        {2147483647, 0, 2147483647.0, 0.0, true,
-         " dest 2147483647, x 2147483647.000000 desty 0 y0.000000TRUE\n"},
+        {2147483647, 0, 2147483647.0, 0.0, true, " dest 2147483647, x 2147483647.000000 desty 0 y0.000000TRUE\n"},
         {0, 0, 1e12, 0.0, false, " dest 0, x 1000000000000.000000 desty 0 y0.000000"},
     };
     for (const Case& c : cases) {
@@ -328,4 +327,4 @@ TEST_F(SpriteMotionTest, AtDestHasTenByTwentyToleranceAndAnExactTrace)
     }
 }
 
-} // namespace
+}  // namespace

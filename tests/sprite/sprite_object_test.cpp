@@ -25,8 +25,7 @@ protected:
         for (int px = 0; px < 160; ++px) {
             int k = px / 20;
             for (int py = 0; py < 20; ++py) {
-                putPixel(picture, px, py, SDL_MapRGB(picture->format, (Uint8)(10 * k + 5), 100,
-                                                     (Uint8)(200 - k)));
+                putPixel(picture, px, py, SDL_MapRGB(picture->format, (Uint8)(10 * k + 5), 100, (Uint8)(200 - k)));
             }
         }
         sheetPath = writeTempBmp(picture, "navigator");
@@ -476,4 +475,4 @@ TEST_F(SpriteObjectTest, CopyFromKeepsEachSheetFreedExactlyOnce)
     }
 }
 
-} // namespace
+}  // namespace

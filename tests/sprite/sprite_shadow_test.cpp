@@ -268,8 +268,7 @@ TEST_P(SpriteShadowDisplayDepthTest, LoadedSheetTakesKeyAndShadow)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDepth, SpriteShadowTest, ::testing::ValuesIn(depthCases), depthName);
-INSTANTIATE_TEST_SUITE_P(EveryDepth, SpriteShadowDisplayDepthTest, ::testing::ValuesIn(depthCases),
-                         depthName);
+INSTANTIATE_TEST_SUITE_P(EveryDepth, SpriteShadowDisplayDepthTest, ::testing::ValuesIn(depthCases), depthName);
 
 // A sheet of 15 bits per pixel, which the pixel passes do not read.
 class SpriteShadow15BitTest : public VideoTest {
@@ -434,4 +433,4 @@ TEST_F(SpriteShadowEdgeTest, RecolourAfterTheSheetChangedSizeOrDepthStaysInsideT
     EXPECT_EQ(s.shadowImage->format->alpha, 10);
 }
 
-} // namespace
+}  // namespace

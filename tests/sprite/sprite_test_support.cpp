@@ -41,8 +41,7 @@ SDL_Surface* makeSurface(int width, int height, int bitsPerPixel)
         g = 0x03E0u;
         b = 0x001Fu;
     }
-    SDL_Surface* surface = SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, bitsPerPixel, r, g,
-                                                b, 0);
+    SDL_Surface* surface = SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, bitsPerPixel, r, g, b, 0);
     if (surface != nullptr) {
         if (bitsPerPixel == 8) {
             SDL_Color ramp[256];
@@ -92,8 +91,7 @@ void fillSurface(SDL_Surface* surface, Uint32 value)
     }
 }
 
-void adoptSheet(Sprite& sprite, SDL_Surface* surface, int frameWidth, int frameHeight,
-                int frameCount)
+void adoptSheet(Sprite& sprite, SDL_Surface* surface, int frameWidth, int frameHeight, int frameCount)
 {
     sprite.image = surface;
     sprite.ownsImage = 1;
@@ -134,22 +132,19 @@ std::string describeFields(const Sprite& s)
 {
     std::ostringstream out;
     out.precision(17);
-    out << "x " << s.x << "\ny " << s.y << "\nreserved1 " << s.reserved1 << "\ndestX " << s.destX
-        << "\ndestY " << s.destY << "\nspeed " << s.speed << "\nreserved2 " << s.reserved2
-        << "\nreserved3 " << s.reserved3 << "\nframe " << s.frame << "\nframesPerDirection "
-        << s.framesPerDirection << "\nframeCount " << s.frameCount << "\nreserved4 "
-        << s.reserved4 << "\nreserved5 " << s.reserved5 << "\nreserved6 " << s.reserved6
-        << "\nreserved7 " << s.reserved7 << "\nheading " << s.heading << "\nshadowEnabled "
-        << s.shadowEnabled << "\nimage " << (const void*)s.image << "\nshadowImage "
-        << (const void*)s.shadowImage << "\nimageWidth " << s.imageWidth << "\nimageHeight "
-        << s.imageHeight << "\nframeWidth " << s.frameWidth << "\nframeHeight " << s.frameHeight
-        << "\nsheetFrames " << s.sheetFrames << "\nreserved8 " << s.reserved8 << "\nreserved9 "
-        << s.reserved9 << "\nmoveAngle " << s.moveAngle << "\nreservedFlag " << s.reservedFlag
-        << "\nreserved10 " << s.reserved10 << "\nreserved11 " << s.reserved11 << "\nreserved12 "
-        << s.reserved12 << "\nreserved13 " << s.reserved13 << "\nshadowOffsetX "
-        << s.shadowOffsetX << "\nshadowOffsetY " << s.shadowOffsetY << "\nshadowColour "
-        << s.shadowColour << "\nshadowAlpha " << s.shadowAlpha << "\nreserved14 "
-        << s.reserved14 << "\ncolourKey " << s.colourKey << "\nreserved15 " << s.reserved15
-        << "\nreserved16 " << s.reserved16 << "\nownsImage " << s.ownsImage << "\n";
+    out << "x " << s.x << "\ny " << s.y << "\nreserved1 " << s.reserved1 << "\ndestX " << s.destX << "\ndestY "
+        << s.destY << "\nspeed " << s.speed << "\nreserved2 " << s.reserved2 << "\nreserved3 " << s.reserved3
+        << "\nframe " << s.frame << "\nframesPerDirection " << s.framesPerDirection << "\nframeCount " << s.frameCount
+        << "\nreserved4 " << s.reserved4 << "\nreserved5 " << s.reserved5 << "\nreserved6 " << s.reserved6
+        << "\nreserved7 " << s.reserved7 << "\nheading " << s.heading << "\nshadowEnabled " << s.shadowEnabled
+        << "\nimage " << (const void*)s.image << "\nshadowImage " << (const void*)s.shadowImage << "\nimageWidth "
+        << s.imageWidth << "\nimageHeight " << s.imageHeight << "\nframeWidth " << s.frameWidth << "\nframeHeight "
+        << s.frameHeight << "\nsheetFrames " << s.sheetFrames << "\nreserved8 " << s.reserved8 << "\nreserved9 "
+        << s.reserved9 << "\nmoveAngle " << s.moveAngle << "\nreservedFlag " << s.reservedFlag << "\nreserved10 "
+        << s.reserved10 << "\nreserved11 " << s.reserved11 << "\nreserved12 " << s.reserved12 << "\nreserved13 "
+        << s.reserved13 << "\nshadowOffsetX " << s.shadowOffsetX << "\nshadowOffsetY " << s.shadowOffsetY
+        << "\nshadowColour " << s.shadowColour << "\nshadowAlpha " << s.shadowAlpha << "\nreserved14 " << s.reserved14
+        << "\ncolourKey " << s.colourKey << "\nreserved15 " << s.reserved15 << "\nreserved16 " << s.reserved16
+        << "\nownsImage " << s.ownsImage << "\n";
     return out.str();
 }

@@ -46,8 +46,7 @@ void fillSurface(SDL_Surface* surface, Uint32 value);
 // Makes `surface` the sprite's sheet, owned by it (freed when the sprite is
 // destroyed), with frames of frameWidth by frameHeight and frameCount cells.
 // Stands in for load() where a test needs a sheet of a particular depth.
-void adoptSheet(Sprite& sprite, SDL_Surface* surface, int frameWidth, int frameHeight,
-                int frameCount = 1);
+void adoptSheet(Sprite& sprite, SDL_Surface* surface, int frameWidth, int frameHeight, int frameCount = 1);
 
 // Sets `key` as the surface's RLE-accelerated colour key and blits it once
 // onto a surface of its own format, which makes SDL encode it: from then on
@@ -63,4 +62,4 @@ std::string writeTempBmp(SDL_Surface* surface, const std::string& tag);
 // sprite before and after an operation that must not change it.
 std::string describeFields(const Sprite& sprite);
 
-#endif // MAZE_TESTS_SPRITE_TEST_SUPPORT_H
+#endif  // MAZE_TESTS_SPRITE_TEST_SUPPORT_H

@@ -9,8 +9,8 @@
 #include "scratch_dir.h"
 #include "walk_trace.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -63,8 +63,15 @@ private:
         }
         ChildOptions o;
         o.program = XVFB;
-        o.args = {":" + std::to_string(number), "-screen", "0", std::to_string(ROOT_WIDTH) + "x" + std::to_string(ROOT_HEIGHT) + "x24",
-                  "-nolisten", "tcp", "-br", "-displayfd", std::to_string(fds[1])};
+        o.args = {":" + std::to_string(number),
+                  "-screen",
+                  "0",
+                  std::to_string(ROOT_WIDTH) + "x" + std::to_string(ROOT_HEIGHT) + "x24",
+                  "-nolisten",
+                  "tcp",
+                  "-br",
+                  "-displayfd",
+                  std::to_string(fds[1])};
         o.stderrPath = folder + "/xvfb-" + std::to_string(number) + ".log";
         o.inheritFd = fds[1];
         o.stopSignal = SIGTERM;
@@ -115,13 +122,14 @@ class WindowTest : public ::testing::Test {
 protected:
     ScratchDir dir;
     MazeText maze;
-    std::map<char, RgbImage> tiles; // by maze file character
+    std::map<char, RgbImage> tiles;  // by maze file character
     RgbImage navigator;
 
     void SetUp() override
     {
         ASSERT_TRUE(dir.valid());
-        const std::map<char, const char*> tileFiles = {{'s', "Start.bmp"}, {'f', "Finish.bmp"}, {'*', "Wall.bmp"}, {' ', "Empty.bmp"}};
+        const std::map<char, const char*> tileFiles = {
+            {'s', "Start.bmp"}, {'f', "Finish.bmp"}, {'*', "Wall.bmp"}, {' ', "Empty.bmp"}};
         for (const auto& entry : tileFiles) {
             const std::string from = std::string(MAZE_RUN_DIR) + "/" + entry.second;
             ASSERT_TRUE(copyFile(from, dir.path() + "/" + entry.second)) << from;
@@ -211,7 +219,8 @@ TEST_F(WindowTest, ShowsTheShippedMazeWithTheNavigatorOnItsPath)
     int strayPixels = 0;
     for (int y = 0; y < ROOT_HEIGHT; ++y)
         for (int x = 0; x < ROOT_WIDTH; ++x)
-            if ((x >= WINDOW_SIZE || y >= WINDOW_SIZE) && !std::equal(background, background + 3, shot.at(x, y))) ++strayPixels;
+            if ((x >= WINDOW_SIZE || y >= WINDOW_SIZE) && !std::equal(background, background + 3, shot.at(x, y)))
+                ++strayPixels;
     ASSERT_EQ(strayPixels, 0) << "the window is not exactly 600x600 at (0, 0)";
 
     // Every visible cell shows its tile, but one: the navigator's, which shows one of frames 0 to 2.
@@ -235,4 +244,4 @@ TEST_F(WindowTest, ShowsTheShippedMazeWithTheNavigatorOnItsPath)
         << "navigator on " << describeCell(navigatorCells.front()) << ", a cell the walk had not entered";
 }
 
-} // namespace
+}  // namespace
