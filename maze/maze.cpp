@@ -88,11 +88,23 @@ void Maze::loadFile(const char* fileName)
     if (fileName != nullptr) {
         file.open(fileName, std::ios::in);
     }
-    int rows = 0;
-    int cols = 0;
     if (!file.is_open() || !file) {
         std::cout << "CANNOT OPEN MAZE" << std::endl;
-    } else if (readGridSize(file, fileName, rows, cols)) {
+    } else {
+        load(file, fileName);
+    }
+}
+
+void Maze::load(std::istream& in, const char* name)
+{
+    const char* shownName = name != nullptr ? name : "";
+    // A refused size must leave an empty grid, whatever an earlier load left.
+    grid.resize(0, 0);
+    currentRow = 0;
+    currentCol = 0;
+    int rows = 0;
+    int cols = 0;
+    if (readGridSize(in, shownName, rows, cols)) {
         // The grid leaves new cells without a value; a cell the file does
         // not set must read as unset.
         grid.resize(rows, cols);
@@ -102,9 +114,9 @@ void Maze::loadFile(const char* fileName)
             }
         }
         apstring line;
-        getline(file, line);  // the rest of the dimension line
+        getline(in, line);  // the rest of the dimension line
         for (int i = 0; i < rows; i++) {
-            getline(file, line);
+            getline(in, line);
             readRow(i, line);
         }
     }

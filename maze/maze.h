@@ -9,6 +9,8 @@
 //
 // Usage:
 //     Maze maze("maze2.txt");          // prints "CANNOT OPEN MAZE" if missing
+//     std::istringstream text("1 4\n*s *\n");
+//     maze.load(text, "inline");        // or read the same format from a stream
 //     maze.screen = SDL_SetVideoMode(600, 600, 32, flags);
 //     maze.loadImages();               // after the video mode is set
 //     maze.solve(0, 3, MOVE_DOWN);     // exit(0) at a finish, else returns
@@ -37,6 +39,8 @@
 
 #ifndef MAZE_H
 #define MAZE_H
+
+#include <iosfwd>
 
 #include "SDL.h"
 #include "apmatrix.h"
@@ -98,6 +102,16 @@ public:
     // dimensions write one line to stderr and leave an empty grid. Does not
     // create the sprites.
     explicit Maze(const char* fileName);
+
+    // Reads a maze file's text from `in` in place of the current grid, as the
+    // file constructor reads its file: the same format, limits and messages,
+    // with `name` standing for the file in those messages (null reads as "").
+    // The position becomes that of the last start cell, (0, 0) without one.
+    // Unreadable, negative or oversized dimensions write one line to stderr
+    // and leave an empty grid; a stream that is already failed reads as
+    // unreadable dimensions. Reads no further than the last row line; the
+    // stream is not closed. The sprites and the screen are left as they are.
+    void load(std::istream& in, const char* name);
 
     // Releases the grid and the five sprites.
     ~Maze();

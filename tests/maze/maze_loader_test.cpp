@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -235,6 +236,66 @@ TEST_F(MazeLoaderTest, CellOutsideTheGridEndsTheProcess)
             maze.cell(2, 0);
         },
         testing::ExitedWithCode(1), testing::Eq("Illegal matrix index: 2 max index = 1\n"));
+}
+
+// The stream entry point reads exactly what the file constructor reads, also
+// over a maze that already holds a grid, a position and a start cell.
+TEST_F(MazeLoaderTest, StreamLoadReadsAsTheFileConstructor)
+{
+    const char* const texts[] = {
+        "3 5\n*****\n*s f*\n*****\n",
+        "2\n\n  3 trailing words\n s*\nf  \n",
+        "2 3\r\n* *\r\n*f*\r\n",
+        "4 2\n* \nf*",
+        "2 0\n\n\n",
+        "0 5\n*****\n",
+        "1 3\n* *\n",
+        "",
+        "rows cols\n",
+        "-1 4\n****\n",
+        "4097 4096\n",
+        "100000000 0\n",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        std::string path = dir.writeFile("maze.txt", text);
+        testing::internal::CaptureStderr();
+        Maze fromFile(path.c_str());
+        std::string fileErr = testing::internal::GetCapturedStderr();
+
+        std::istringstream earlier("2 4\n*s**\n*f *\n");
+        Maze fromStream;
+        fromStream.load(earlier, "earlier");
+        std::istringstream in(text);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        fromStream.load(in, path.c_str());
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), fileErr);
+        EXPECT_EQ(fromStream.numRows(), fromFile.numRows());
+        EXPECT_EQ(fromStream.numCols(), fromFile.numCols());
+        EXPECT_EQ(symbolsOf(fromStream), symbolsOf(fromFile));
+        EXPECT_EQ(fromStream.currentRow, fromFile.currentRow);
+        EXPECT_EQ(fromStream.currentCol, fromFile.currentCol);
+    }
+}
+
+TEST_F(MazeLoaderTest, StreamLoadStopsAfterTheLastRowAndNamesTheSource)
+{
+    std::istringstream in("1 2\n *\nrest\n");
+    Maze maze;
+    maze.load(in, "inline");
+    EXPECT_EQ(symbolsOf(maze), std::vector<std::string>{" *"});
+    std::string rest;
+    EXPECT_TRUE(std::getline(in, rest));
+    EXPECT_EQ(rest, "rest");
+
+    std::istringstream bad("1 -2\n");
+    testing::internal::CaptureStderr();
+    maze.load(bad, nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Maze file \"\": negative size 1 by -2\n");
+    EXPECT_EQ(maze.numRows(), 0);
+    EXPECT_EQ(maze.numCols(), 0);
 }
 
 }  // namespace
