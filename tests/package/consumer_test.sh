@@ -1,0 +1,64 @@
+#!/bin/sh
+# Installs the built layers into a temporary prefix, then builds and runs the
+# outside consumer three ways: find_package against the install, pkg-config
+# against the install, and FetchContent of the source folder. Any missing
+# header, library, package file or SDL requirement fails a build.
+#
+# usage: consumer_test.sh BUILD_DIR SOURCE_DIR CXX [EXTRA_FLAGS]
+#   EXTRA_FLAGS go to every compile and link (the sanitizer build's flags).
+set -eu
+
+build=$(cd "$1" && pwd)
+source=$(cd "$2" && pwd)
+cxx=$3
+flags=${4:-}
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/maze-consumer.XXXXXX")
+trap 'rm -rf "$work"' EXIT INT TERM
+prefix=$work/prefix
+
+step() {
+    echo "== $*"
+}
+
+# Quiet on success; on failure the output of the step that failed is shown.
+quietly() {
+    if ! "$@" >"$work/step.log" 2>&1; then
+        cat "$work/step.log" >&2
+        echo "consumer_test: failed: $*" >&2
+        exit 1
+    fi
+}
+
+run_consumer() {
+    mkdir -p "$work/run-$1"
+    (cd "$work/run-$1" && "$2") || {
+        echo "consumer_test: the $1 consumer failed" >&2
+        exit 1
+    }
+}
+
+step "install into a temporary prefix"
+quietly cmake --install "$build" --prefix "$prefix"
+
+step "find_package(maze CONFIG)"
+quietly cmake -S "$source/tests/package/consumer" -B "$work/find" \
+    -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_COMPILER="$cxx" \
+    -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags"
+quietly cmake --build "$work/find"
+run_consumer find "$work/find/consumer"
+
+step "pkg-config maze-sprite"
+pc_dirs=$(find "$prefix" -type d -name pkgconfig | tr '\n' ':')
+# shellcheck disable=SC2086  # the pkg-config output is a list of words
+quietly "$cxx" -std=c++17 -Wall -Wextra -Wpedantic -Werror $flags \
+    -o "$work/consumer-pc" "$source/tests/package/consumer/consumer.cpp" \
+    $(PKG_CONFIG_PATH="$pc_dirs" pkg-config --cflags --libs maze-sprite)
+run_consumer pkg-config "$work/consumer-pc"
+
+step "FetchContent of the source folder"
+quietly cmake -S "$source/tests/package/subproject" -B "$work/sub" \
+    -DMAZE_SOURCE="$source" -DCMAKE_CXX_COMPILER="$cxx" \
+    -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags"
+quietly cmake --build "$work/sub" -j 2
+run_consumer subproject "$work/sub/consumer"
