@@ -1,41 +1,77 @@
 # Entry points: make run, make test, make build, make bench.
+# The README's commands run scripts/install-deps.sh first, which brings make
+# itself on a bare system; each target below installs what it misses too.
 JOBS     ?= $(shell nproc)
 CMAKE    ?= cmake
 BUILD    := build
 ASAN     := build-asan
+COMPAT   := build-compat
 BENCH    := build-bench
+# libsdl1.2-compat, unpacked here by scripts/sdl12-compat.sh (never installed).
+COMPAT_SDL := $(CURDIR)/$(COMPAT)/sdl12-compat
+
+MAKEFLAGS += --no-print-directory
+
+# In CI (CI=true) a warning fails the build.
+CMAKE_FLAGS := $(if $(filter true,$(CI)),-DCMAKE_COMPILE_WARNING_AS_ERROR=ON,-DCMAKE_COMPILE_WARNING_AS_ERROR=OFF)
+# The test builds print warnings and errors only.
+TEST_FLAGS := $(CMAKE_FLAGS) -DCMAKE_RULE_MESSAGES=OFF -DCMAKE_TARGET_MESSAGES=OFF
+# ctest with failures in full and passes only counted.
+CTEST := sh $(CURDIR)/scripts/ctest-brief.sh -j $(JOBS)
+# Cases labelled slow (the walk of the whole shipped maze, 32 s of pauses)
+# run in the normal build only.
+SKIP_SLOW := -LE slow
 
 SANITIZER_ENV := \
 	ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:exitcode=86:strict_string_checks=1:detect_stack_use_after_return=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:exitcode=87 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0:exitcode=88
 
-.PHONY: all deps build run test test-normal test-sanitize bench clean
+.PHONY: all deps deps-test build run test test-normal test-sanitize test-compat bench clean
 
 all: build
 
 deps:
-	@sh scripts/install-deps.sh
+	@sh scripts/install-deps.sh run
 
+deps-test:
+	@sh scripts/install-deps.sh test
+
+# The program alone: no tests, no benchmarks.
 build: deps
-	$(CMAKE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	$(CMAKE) --build $(BUILD) -j $(JOBS)
+	@$(CMAKE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMAZE_TESTS=OFF -DMAZE_BENCHMARKS=OFF $(CMAKE_FLAGS) \
+		-DCMAKE_RULE_MESSAGES=ON -DCMAKE_TARGET_MESSAGES=ON >/dev/null
+	@$(CMAKE) --build $(BUILD) -j $(JOBS)
 
 run: build
 	cd $(BUILD)/run && ./maze
 
 test: test-normal test-sanitize
 
-test-normal: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+test-normal: deps-test
+	@echo "== normal build"
+	@$(CMAKE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMAZE_TESTS=ON -DMAZE_BENCHMARKS=ON $(TEST_FLAGS) >/dev/null
+	@$(CMAKE) --build $(BUILD) -j $(JOBS)
+	@cd $(BUILD) && $(CTEST)
 
-test-sanitize: deps
-	$(CMAKE) -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DMAZE_SANITIZE=ON -DMAZE_BENCHMARKS=OFF
-	$(CMAKE) --build $(ASAN) -j $(JOBS)
-	cd $(ASAN) && env $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
+test-sanitize: deps-test
+	@echo "== sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer, LeakSanitizer)"
+	@$(CMAKE) -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DMAZE_SANITIZE=ON -DMAZE_BENCHMARKS=OFF $(TEST_FLAGS) >/dev/null
+	@$(CMAKE) --build $(ASAN) -j $(JOBS)
+	@cd $(ASAN) && env $(SANITIZER_ENV) $(CTEST) $(SKIP_SLOW)
 
-bench: deps
-	$(CMAKE) -S . -B $(BENCH) -DCMAKE_BUILD_TYPE=Release -DMAZE_TESTS=ON -DMAZE_BENCHMARKS=ON
+# The same suite on SDL 1.2's compatibility layer over SDL 2, compiled against
+# its unpacked headers and run on its library (SDL_image stays the system's).
+test-compat: deps-test
+	@echo "== build on libsdl1.2-compat"
+	@sh scripts/sdl12-compat.sh $(COMPAT_SDL)
+	@PKG_CONFIG_PATH=$(COMPAT_SDL)/pkgconfig $(CMAKE) -S . -B $(COMPAT) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DMAZE_BENCHMARKS=OFF $(TEST_FLAGS) >/dev/null
+	@$(CMAKE) --build $(COMPAT) -j $(JOBS)
+	@cd $(COMPAT) && env LD_LIBRARY_PATH=$(COMPAT_SDL)/lib $(CTEST) $(SKIP_SLOW)
+
+bench: deps-test
+	$(CMAKE) -S . -B $(BENCH) -DCMAKE_BUILD_TYPE=Release -DMAZE_TESTS=ON -DMAZE_BENCHMARKS=ON $(CMAKE_FLAGS)
 	$(CMAKE) --build $(BENCH) -j $(JOBS)
 	@set -e; for bench in $(BENCH)/tests/benchmarks/bench_*; do \
 		[ -x "$$bench" ] || continue; \
@@ -43,4 +79,4 @@ bench: deps
 	done
 
 clean:
-	rm -rf $(BUILD) $(ASAN) $(BENCH)
+	rm -rf $(BUILD) $(ASAN) $(COMPAT) $(BENCH)

@@ -1,15 +1,46 @@
 #!/bin/sh
-# Installs every Debian package that building, testing and the window tests
-# need, and nothing when they are all present (that check takes a few
+# Installs the Debian packages that one set of the project's commands needs,
+# and does nothing when they are all present (that check takes a few
 # milliseconds).  Runs without a prompt; as a non-root user it only prints the
-# command to run.
+# command to run.  Needs nothing but a Debian base system: this is what the
+# README's commands run first, before make is there.
+#
+# Usage: sh scripts/install-deps.sh [run|test]
+#   run   building and running the program (the default)
+#   test  everything else too: tests, benchmarks, lint, the window tests
 set -eu
 
-PACKAGES="g++ cmake make pkg-config libsdl1.2-dev libsdl-image1.2-dev \
-libgtest-dev libgmock-dev libbenchmark-dev xvfb x11-apps imagemagick"
+# What building and running the program needs, and nothing more.
+run_packages() {
+    sed 's/#.*//' <<'EOF_RUN'
+make g++ cmake pkg-config
+libsdl1.2-dev libsdl-image1.2-dev
+EOF_RUN
+}
+
+# What the test command needs on top of the run set.  One group a line, with
+# what needs it; add new packages here.
+test_packages() {
+    sed 's/#.*//' <<'EOF_TEST'
+libgtest-dev libgmock-dev          # the unit tests
+libbenchmark-dev                   # the benchmarks
+xvfb x11-apps x11-utils imagemagick # the window test: X server, xwd, xwininfo, convert
+libsdl2-2.0-0                      # the leg on SDL 1.2's compatibility layer over SDL 2
+EOF_TEST
+}
+
+set_name=${1:-run}
+case $set_name in
+    run) packages=$(run_packages) ;;
+    test) packages="$(run_packages) $(test_packages)" ;;
+    *)
+        echo "usage: sh scripts/install-deps.sh [run|test]" >&2
+        exit 2
+        ;;
+esac
 
 missing=""
-for package in $PACKAGES; do
+for package in $packages; do
     status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
     case "$status" in
         *" installed") ;;

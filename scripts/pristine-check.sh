@@ -1,0 +1,129 @@
+#!/bin/sh
+# Tries the README's two commands as a new user would: in a pristine Debian 12
+# (debootstrap's minbase: the base system and nothing else), as root, in a
+# fresh clone of this repository.  Not part of the test command: it needs
+# root, debootstrap and a few minutes, and leaves its system in a folder.
+#
+# Usage: sh scripts/pristine-check.sh [repository] [branch]
+#   repository  the one to clone (default: the one this script is in)
+#   branch      default: the repository's current branch
+# PRISTINE_DIR (default: build-pristine in this repository) holds the cached
+# base system (base.tar.gz, made once by debootstrap and reused; delete it for
+# a new one) and the root of the last run (root/, replaced on every run).
+# PRISTINE_MIRROR overrides the Debian mirror, which is otherwise the one
+# this machine's apt uses.
+#
+# Prints the time of each command; exits 0 only when both succeed.
+set -eu
+
+here=$(cd "$(dirname "$0")/.." && pwd)
+repo=${1:-$here}
+branch=${2:-$(git -C "$repo" rev-parse --abbrev-ref HEAD)}
+work=${PRISTINE_DIR:-$here/build-pristine}
+base=$work/base.tar.gz
+root=$work/root
+log=$work/log
+
+say() { printf 'pristine-check: %s\n' "$*" >&2; }
+fail() {
+    say "$*"
+    exit 1
+}
+
+[ "$(id -u)" -eq 0 ] || fail "needs root (debootstrap and chroot)"
+command -v debootstrap >/dev/null || fail "needs debootstrap: apt-get install debootstrap"
+
+# The README's commands, read from its first sh block: the run command, then
+# the test command.
+readme_commands() {
+    awk '/^```sh$/ { inside = 1; next } inside && /^```$/ { exit } inside' "$repo/README.md" |
+        sed 's/[[:space:]]*#.*$//' | grep -v '^[[:space:]]*$'
+}
+run_command=$(readme_commands | sed -n 1p)
+test_command=$(readme_commands | sed -n 2p)
+[ -n "$run_command" ] && [ -n "$test_command" ] || fail "the README has no two commands in its first sh block"
+
+# The first Debian mirror in the machine's apt sources, in either format.
+find_mirror() {
+    for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+        [ -f "$file" ] || continue
+        awk '$1 == "deb" { for (i = 2; i <= NF; i++) if ($i ~ /^[a-z]+:\/\//) { print $i; exit } }' "$file"
+    done
+    for file in /etc/apt/sources.list.d/*.sources; do
+        [ -f "$file" ] || continue
+        awk '/^URIs:/ && $2 !~ /security/ { print $2; exit }' "$file"
+    done
+}
+mirror=${PRISTINE_MIRROR:-$(find_mirror | grep -v security | head -n 1)}
+[ -n "$mirror" ] || fail "no Debian mirror found in /etc/apt; set PRISTINE_MIRROR"
+
+mounted=""
+cleanup() {
+    for point in $mounted; do
+        umount -l "$point" 2>/dev/null || true
+    done
+    mounted=""
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+
+mkdir -p "$work"
+if [ ! -s "$base" ]; then
+    say "making the base system from $mirror (once; cached in $base)"
+    rm -rf "$work/debootstrap"
+    debootstrap --variant=minbase bookworm "$work/debootstrap" "$mirror" >"$log.debootstrap" 2>&1 ||
+        fail "debootstrap failed; see $log.debootstrap"
+    tar -C "$work/debootstrap" -czf "$base.part" .
+    mv "$base.part" "$base"
+    rm -rf "$work/debootstrap"
+fi
+
+# Nothing of a previous run survives: the root is unpacked anew.
+if [ -d "$root" ]; then
+    for point in dev/pts dev sys proc; do
+        umount -l "$root/$point" 2>/dev/null || true
+    done
+    rm -rf "$root"
+fi
+mkdir -p "$root"
+tar -C "$root" -xzf "$base"
+cp /etc/resolv.conf "$root/etc/resolv.conf"
+
+# The user's copy of the source: a clone, as git makes it outside the new system.
+git clone -q --no-local --branch "$branch" "$repo" "$root/root/maze"
+say "cloned $repo ($branch, $(git -C "$root/root/maze" rev-parse --short HEAD))"
+
+for point in proc sys dev dev/pts; do
+    case $point in
+        proc) mount -t proc proc "$root/proc" ;;
+        sys) mount -t sysfs sys "$root/sys" ;;
+        dev) mount --bind /dev "$root/dev" ;;
+        dev/pts) mount -t devpts devpts "$root/dev/pts" ;;
+    esac
+    mounted="$root/$point $mounted"
+done
+
+# One README command in the new system, from the clone, with a clean
+# environment like a root login's; prints how long it took.  There is no
+# display in the chroot: SDL's dummy video driver lets the run command walk
+# the maze all the same, showing nothing (the test command starts its own
+# virtual X server where it needs one).
+run_in_root() {
+    name=$1
+    command=$2
+    say "$name: $command"
+    start=$(date +%s)
+    status=0
+    chroot "$root" /usr/bin/env -i HOME=/root TERM=dumb SDL_VIDEODRIVER=dummy \
+        PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+        /bin/sh -c "cd /root/maze && $command" </dev/null >"$log.$name" 2>&1 || status=$?
+    seconds=$(($(date +%s) - start))
+    say "$name: exit status $status after $((seconds / 60)) min $((seconds % 60)) s (output in $log.$name)"
+    return "$status"
+}
+
+result=0
+run_in_root run "$run_command" || result=1
+run_in_root test "$test_command" || result=1
+[ "$result" -eq 0 ] && say "both README commands succeeded" || say "a README command failed"
+exit "$result"
