@@ -27,9 +27,7 @@ Sprite::Sprite(const char* name, int width, int height, int count)
 
 Sprite::~Sprite()
 {
-    if (ownsImage != 0 && image != nullptr) {
-        SDL_FreeSurface(image);
-    }
+    releaseSheet();
     if (shadowImage != nullptr) {
         SDL_FreeSurface(shadowImage);
     }
@@ -39,6 +37,8 @@ Sprite::~Sprite()
 
 void Sprite::reset()
 {
+    // ownsImage goes to 0 below; a sheet it stood for stays a held reference.
+    adoptOwnedImage();
     x = 0.0;
     y = 0.0;
     reserved1 = 0.0;
@@ -75,18 +75,15 @@ void Sprite::reset()
 int Sprite::copyFrom(const Sprite& source)
 {
     int result = 0;
-    if (&source == this) {
-        result = 1;
-    } else if (source.image != nullptr) {
-        // Taking over the sheet this sprite owns must not drop its ownership,
-        // or nobody would free it; any other owned sheet is given up for good.
-        if (source.image != image) {
-            if (ownsImage != 0 && image != nullptr) {
-                SDL_FreeSurface(image);
-            }
-            ownsImage = 0;
-        }
-        image = source.image;
+    if (source.image != nullptr) {
+        // The new reference is taken before the old one goes, so taking over
+        // the very sheet this sprite holds (itself, or a copy of itself) never
+        // lets the count reach zero in between.
+        SDL_Surface* sheet = source.image;
+        ++sheet->refcount;
+        releaseSheet();
+        image = sheet;
+        heldSheet_ = sheet;
         frameWidth = source.frameWidth;
         frameHeight = source.frameHeight;
         sheetFrames = source.sheetFrames;
@@ -114,6 +111,7 @@ int Sprite::copyFrom(const Sprite& source)
         shadowAlpha = source.shadowAlpha;
         reserved14 = source.reserved14;
         colourKey = source.colourKey;
+        ownsImage = 0;
         result = 1;
     }
     return result;
@@ -129,12 +127,11 @@ int Sprite::load(const char* name, int width, int height, int count)
         fileName = name;
         SDL_Surface* loaded = IMG_Load(name);
         if (loaded != nullptr) {
-            SDL_Surface* converted = SDL_DisplayFormat(loaded);
+            SDL_Surface* converted = convertToDisplay(loaded);
             SDL_FreeSurface(loaded);
-            if (ownsImage != 0 && image != nullptr && image != converted) {
-                SDL_FreeSurface(image);
-            }
+            releaseSheet();
             image = converted;
+            heldSheet_ = converted;
             if (converted != nullptr) {
                 frameWidth = width;
                 frameHeight = height;
@@ -166,4 +163,41 @@ int Sprite::load(const char* name, int width, int height, int count)
         }
     }
     return result;
+}
+
+// ---- Sheet references ------------------------------------------------------
+
+SDL_Surface* Sprite::convertToDisplay(SDL_Surface* loaded)
+{
+    SDL_Surface* converted = nullptr;
+    // Before a video mode there is no display format, and some SDL 1.2 builds
+    // crash converting to it instead of failing.
+    if (SDL_GetVideoSurface() == nullptr) {
+        SDL_SetError("Sprite::load: no video mode is set, so there is no display format to convert to");
+    } else {
+        converted = SDL_DisplayFormat(loaded);
+    }
+    return converted;
+}
+
+void Sprite::adoptOwnedImage()
+{
+    // A sheet put into `image` by hand with ownsImage set is the sprite's to
+    // free once: from here on it is counted like a loaded one. The reference
+    // held before is for a sheet no longer in `image`, and goes.
+    if (image != nullptr && ownsImage != 0 && image != heldSheet_) {
+        if (heldSheet_ != nullptr) {
+            SDL_FreeSurface(heldSheet_);
+        }
+        heldSheet_ = image;
+    }
+}
+
+void Sprite::releaseSheet()
+{
+    adoptOwnedImage();
+    if (heldSheet_ != nullptr) {
+        SDL_FreeSurface(heldSheet_);
+        heldSheet_ = nullptr;
+    }
 }

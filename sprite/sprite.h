@@ -5,7 +5,7 @@
 // of frameWidth by frameHeight pixels are numbered row by row from the
 // top-left (frame 0). Around the sheet it keeps a double-precision position,
 // the current frame, a destination with a speed for movement, a colour key
-// and an optional translucent drop shadow. Every field is public: users place
+// and an optional translucent drop shadow. Its fields are public: users place
 // and animate a sprite by writing x, y and frame, then call draw().
 //
 // Usage:
@@ -16,14 +16,26 @@
 //     hero->x = 40; hero->y = 60; hero->frame = 3;
 //     hero->draw(screen, 0, 0);                            // shadow, then frame 3
 //     SDL_UpdateRect(screen, 0, 0, 0, 0);                  // draw() never does this
-//     delete hero;                                         // frees its sheet
+//     delete hero;                                         // its last holder: frees the sheet
 //
 // Limits:
-// - Loading converts to the display format, so SDL_SetVideoMode must come first.
-// - A sprite that loaded a sheet owns it; copies (copy constructor, copyFrom)
-//   share it without owning it. The loading sprite must outlive every copy, and
-//   a later load() on it frees the sheet those copies still point to.
-// - Copy assignment is deleted: a plain field copy would free one sheet twice.
+// - Loading converts to the display format, so SDL_SetVideoMode must come
+//   first; before it load() fails and leaves the sprite without a sheet.
+// - Sheets are reference-counted with SDL's own surface refcount. Every sprite
+//   that holds a sheet by loading it or by copying it (copy constructor,
+//   copyFrom) holds one reference, and gives it back with SDL_FreeSurface when
+//   it is destroyed, loads another file or copies another sheet. A sheet is
+//   freed exactly once, when its last holder lets go: copies may outlive their
+//   source, and a source may reload or copy another sheet while copies still
+//   draw from the old one. reset() keeps the reference, so the sheet is still
+//   freed later. For such a sheet ownsImage decides nothing; it records how
+//   the sheet came (1 after a load, 0 on a copy and after reset()).
+// - A surface a caller puts into `image` by hand is the sprite's to free once
+//   if ownsImage is non-zero when the sprite lets go of it or resets (from a
+//   reset on it is held like a loaded sheet); with ownsImage 0 the sprite never
+//   frees or counts it. Copies made from such a sprite hold references of their
+//   own, as with any sheet.
+// - Copy assignment is deleted; copyFrom() takes over another sprite's sheet.
 // - A sprite without a sheet draws nothing and its sheet operations do nothing
 //   (or give 0); nothing here prints a message except atDest()'s trace.
 // - Positions are truncated toward zero to whole pixels; a position beyond the
@@ -87,7 +99,7 @@ public:
     Uint32 colourKey = 0;  // transparent pixel value in the sheet's format
     int reserved15 = 0;
     int reserved16 = 0;
-    int ownsImage = 0;  // non-zero: the sheet is freed with this sprite
+    int ownsImage = 0;  // 1: the sheet was loaded by this sprite (see Limits)
 
     // ---- Object: construction, loading, copying (sprite.cpp) -------------
 
@@ -96,38 +108,39 @@ public:
 
     // Resets, then shares the source's sheet and settings as copyFrom() does.
     // The copy stands at (0, 0) on frame 0, draws no shadow, has an empty
-    // fileName and never frees the sheet.
+    // fileName and holds a reference to the sheet of its own.
     Sprite(const Sprite& source);
 
     // Resets, then load(fileName, ...). A failed load is silent: the sprite
     // exists without a sheet, with fileName holding the name.
     Sprite(const char* fileName, int frameWidth, int frameHeight, int frameCount);
 
-    // Frees the sheet if this sprite owns it, and the shadow surface.
+    // Lets go of the sheet (freed if this was its last holder) and frees the
+    // shadow surface.
     virtual ~Sprite();
 
     Sprite& operator=(const Sprite&) = delete;
 
-    // Puts position, frame, motion and shadow flags back to their start values.
-    // The sheet, the frame geometry and the shadow surface are left alone.
+    // Puts position, frame, motion and shadow flags back to their start values
+    // and ownsImage to 0. The sheet (still held, freed later), the frame
+    // geometry and the shadow surface are left alone.
     void reset();
 
-    // Shares the source's sheet (not owned) and takes its frame geometry,
-    // destination, speed, headings, colour key and shadow settings; not its
-    // position, frame, shadowEnabled, shadow surface or fileName. Returns 1.
-    // Copying itself changes nothing and gives 1; a source without a sheet
-    // changes nothing and gives 0. A sheet this
-    // sprite owned and is giving up is freed; taking over the very sheet this
-    // sprite owns keeps its ownership, so the sheet is freed exactly once.
+    // Shares the source's sheet, taking a reference to it, and takes its frame
+    // geometry, destination, speed, headings, colour key and shadow settings;
+    // not its position, frame, shadowEnabled, shadow surface or fileName.
+    // ownsImage becomes 0. The sheet this sprite held before is let go.
+    // Returns 1; a source without a sheet changes nothing and gives 0.
+    // Copying itself, or a copy of itself, keeps the sheet alive.
     int copyFrom(const Sprite& source);
 
     // Stores the name in fileName, reads the file with IMG_Load and converts it
-    // to the display format as the new sheet, owned by this sprite. Sets the
-    // frame geometry and puts position, frame and heading back to 0. Returns 1,
-    // or 0 when the file cannot be read (only fileName changes) or converted
-    // (the sprite is left without a sheet). A sheet this sprite owned is freed
-    // once the new one is converted. A null name gives 0 and changes nothing.
-    // SDL_GetError() tells why a load failed.
+    // to the display format as the new sheet (ownsImage 1). Sets the frame
+    // geometry and puts position, frame and heading back to 0. Returns 1, or 0
+    // when the file cannot be read (only fileName changes) or converted, also
+    // before any video mode is set (the sprite is left without a sheet). The
+    // sheet held before is let go once the file has been read. A null name
+    // gives 0 and changes nothing. SDL_GetError() tells why a load failed.
     int load(const char* fileName, int frameWidth, int frameHeight, int frameCount);
 
     // ---- Drawing (sprite_draw.cpp) ---------------------------------------
@@ -224,6 +237,18 @@ public:
     // depths or a depth other than 8, 15, 16, 24 or 32 bits. Parts of a frame
     // cell outside its sheet count as transparent. Neither sprite changes.
     int pixelCollide(const Sprite* other) const;
+
+private:
+    // The sheet this sprite holds one reference to; null when it holds none
+    // (no sheet, or a caller's surface put into `image` with ownsImage 0).
+    SDL_Surface* heldSheet_ = nullptr;
+
+    // SDL_DisplayFormat(loaded), or null with SDL_GetError() set.
+    static SDL_Surface* convertToDisplay(SDL_Surface* loaded);
+    // Counts a surface put into `image` by hand with ownsImage set as held.
+    void adoptOwnedImage();
+    // Gives back the held reference; `image` itself is left for the caller.
+    void releaseSheet();
 };
 
 #endif  // MAZE_SPRITE_H

@@ -1,7 +1,10 @@
 // sprite_object_test.cpp - Sprite construction, reset, load, copy and ownership.
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -82,17 +85,49 @@ protected:
         s.reserved16 = 32;
     }
 
+    // True when the sprite draws exactly its 20 by 20 frame `frame`, filled
+    // with (r, g, b), onto a fresh target at (0, 0). The sprite's position and
+    // frame are set for the draw.
+    ::testing::AssertionResult drawsFrame(Sprite& s, int frame, Uint8 r, Uint8 g, Uint8 b)
+    {
+        SDL_Surface* target = makeSurface(30, 30, 32);
+        if (target == nullptr) {
+            return ::testing::AssertionFailure() << "no target";
+        }
+        const Uint32 background = 0x00010203u;
+        fillSurface(target, background);
+        s.x = 0.0;
+        s.y = 0.0;
+        s.frame = frame;
+        s.draw(target, 0, 0);
+        Uint32 colour = SDL_MapRGB(target->format, r, g, b);
+        ::testing::AssertionResult result = ::testing::AssertionSuccess();
+        for (int py = 0; py < 30 && result; ++py) {
+            for (int px = 0; px < 30 && result; ++px) {
+                Uint32 expected = px < 20 && py < 20 ? colour : background;
+                Uint32 got = getPixel(target, px, py);
+                if (got != expected) {
+                    result = ::testing::AssertionFailure() << "pixel (" << px << ", " << py << ") is 0x" << std::hex
+                                                           << got << ", expected 0x" << expected;
+                }
+            }
+        }
+        SDL_FreeSurface(target);
+        return result;
+    }
+
     std::string sheetPath;
     std::string smallPath;
 };
 
-// A sprite without a video mode: converting to the display format fails.
+// No video mode yet: the display format is unknown, so a load cannot convert.
+// SDL is started per case, or not at all.
 class SpriteNoDisplayTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
         SDL_Surface* picture = makeSurface(40, 20, 24);
         ASSERT_NE(picture, nullptr);
         path = writeTempBmp(picture, "nodisplay");
@@ -142,7 +177,7 @@ void expectResetColumn(const Sprite& s)
 TEST(SpriteTypeTest, DestructorIsVirtualAndAssignmentIsRefused)
 {
     static_assert(std::has_virtual_destructor<Sprite>::value, "deleting through a pointer");
-    static_assert(!std::is_copy_assignable<Sprite>::value, "assignment would free twice");
+    static_assert(!std::is_copy_assignable<Sprite>::value, "copyFrom() takes over a sheet");
     static_assert(std::is_copy_constructible<Sprite>::value, "copies share the sheet");
     EXPECT_DOUBLE_EQ(Pi, 3.1415926);
     EXPECT_NE(Pi, 3.14159265358979);
@@ -179,9 +214,8 @@ TEST_F(SpriteObjectTest, ResetStoresItsColumnAndKeepsTheOtherFields)
     EXPECT_EQ(s.reserved10, 21);
     EXPECT_EQ(s.reserved12, 23);
     EXPECT_EQ(s.shadowAlpha, 28);
-    // reset() gave up ownership, so the sheet is this test's to free.
-    SDL_FreeSurface(sheet);
-    s.image = nullptr;
+    // ownsImage is 0 now, yet the sprite still frees the sheet it held; the
+    // leak check sees it if not.
 }
 
 TEST_F(SpriteObjectTest, FileConstructorWithMissingFileKeepsNameOnly)
@@ -275,33 +309,67 @@ TEST_F(SpriteObjectTest, CopyConstructorSharesSheetAndTakesSettings)
     EXPECT_EQ(copy.reserved16, 0);
 }
 
-TEST_F(SpriteObjectTest, CopiesNeverFreeTheSheetAndTheSourceDoes)
+TEST_F(SpriteObjectTest, CopiesOutliveTheSourceAndTheLastHolderFreesTheSheet)
 {
     Sprite* source = new Sprite(sheetPath.c_str(), 20, 20, 8);
     SDL_Surface* sheet = source->image;
     ASSERT_NE(sheet, nullptr);
     // An extra reference lets the test see each release without the surface going away.
     ++sheet->refcount;
-    {
-        Sprite copy(*source);
-        Sprite copyOfCopy(copy);
-        EXPECT_EQ(copyOfCopy.image, sheet);
-        EXPECT_EQ(copyOfCopy.ownsImage, 0);
+    std::vector<std::unique_ptr<Sprite>> copies;
+    for (int i = 0; i < 6; ++i) {
+        // Copies of the source and copies of copies alike.
+        const Sprite& from = i % 2 == 0 ? *source : *copies.back();
+        copies.push_back(std::make_unique<Sprite>(from));
+        EXPECT_EQ(copies.back()->image, sheet);
+        EXPECT_EQ(copies.back()->ownsImage, 0);
     }
-    EXPECT_EQ(sheet->refcount, 2);
-
-    // The source still draws from its sheet after its copies are gone.
-    SDL_Surface* target = makeSurface(40, 40, 32);
-    ASSERT_NE(target, nullptr);
-    source->frame = 1;
-    source->draw(target, 0, 0);
-    EXPECT_EQ(getPixel(target, 3, 3), SDL_MapRGB(target->format, 15, 100, 199));
-    SDL_FreeSurface(target);
+    EXPECT_EQ(sheet->refcount, 1 + 1 + 6);
 
     Sprite* asBase = source;
     delete asBase;
-    EXPECT_EQ(sheet->refcount, 1);
+    EXPECT_EQ(sheet->refcount, 1 + 6);
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(::testing::Message() << "copy " << i << " after the source and " << i << " copies are gone");
+        EXPECT_TRUE(drawsFrame(*copies[i], 6, 65, 100, 194));
+        copies[i].reset();
+        EXPECT_EQ(sheet->refcount, 1 + 5 - i);
+    }
     SDL_FreeSurface(sheet);
+}
+
+TEST_F(SpriteObjectTest, CopyDrawsAfterItsSourceLetsGoOfTheSheet)
+{
+    struct Case {
+        const char* name;
+        std::function<void(std::unique_ptr<Sprite>&, const Sprite&)> letGo;
+    };
+    const Case cases[] = {
+        {"source copies another sprite", [](std::unique_ptr<Sprite>& s, const Sprite& other) { s->copyFrom(other); }},
+        {"source loads another file",
+         [this](std::unique_ptr<Sprite>& s, const Sprite&) { ASSERT_EQ(s->load(smallPath.c_str(), 10, 10, 3), 1); }},
+        {"source is destroyed", [](std::unique_ptr<Sprite>& s, const Sprite&) { s.reset(); }},
+        {"source copies, loads and is destroyed",
+         [this](std::unique_ptr<Sprite>& s, const Sprite& other) {
+             s->copyFrom(other);
+             ASSERT_EQ(s->load(smallPath.c_str(), 10, 10, 3), 1);
+             s.reset();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sprite other(smallPath.c_str(), 10, 10, 3);
+        ASSERT_NE(other.image, nullptr);
+        auto source = std::make_unique<Sprite>(sheetPath.c_str(), 20, 20, 8);
+        ASSERT_NE(source->image, nullptr);
+        Sprite copy(*source);
+        Sprite later;
+        later.copyFrom(copy);
+        c.letGo(source, other);
+        // Under the sanitizer build a freed sheet would fail inside the blit.
+        EXPECT_TRUE(drawsFrame(copy, 2, 25, 100, 198));
+        EXPECT_TRUE(drawsFrame(later, 7, 75, 100, 193));
+    }
 }
 
 TEST_F(SpriteObjectTest, SecondLoadResetsAndKeepsExactlyItsColumns)
@@ -359,7 +427,7 @@ TEST_F(SpriteObjectTest, SecondLoadResetsAndKeepsExactlyItsColumns)
     EXPECT_EQ(s.reserved12, 23);
 }
 
-TEST_F(SpriteObjectTest, LoadFreesTheOwnedSheetItReplacesButNotASharedOne)
+TEST_F(SpriteObjectTest, LoadLetsGoOfTheSheetItReplaces)
 {
     Sprite s(sheetPath.c_str(), 20, 20, 8);
     SDL_Surface* first = s.image;
@@ -370,13 +438,96 @@ TEST_F(SpriteObjectTest, LoadFreesTheOwnedSheetItReplacesButNotASharedOne)
     EXPECT_EQ(first->refcount, 1);
     SDL_FreeSurface(first);
 
-    SDL_Surface* owned = s.image;
+    // A copy that loads gives back its reference; the source keeps its own.
+    SDL_Surface* shared = s.image;
     Sprite copy(s);
+    EXPECT_EQ(shared->refcount, 2);
     ASSERT_EQ(copy.load(sheetPath.c_str(), 20, 20, 8), 1);
     EXPECT_EQ(copy.ownsImage, 1);
-    EXPECT_NE(copy.image, owned);
-    EXPECT_EQ(owned->refcount, 1);
-    EXPECT_EQ(s.image, owned);
+    EXPECT_NE(copy.image, shared);
+    EXPECT_EQ(shared->refcount, 1);
+    EXPECT_EQ(s.image, shared);
+}
+
+TEST_F(SpriteObjectTest, ResetKeepsTheSheetForTheNextRelease)
+{
+    struct Case {
+        const char* name;
+        bool loaded;  // else put in by hand with ownsImage 1
+        bool loadAfter;
+    };
+    const Case cases[] = {
+        {"loaded, reset, destroyed", true, false},
+        {"loaded, reset, loaded again", true, true},
+        {"put in with ownsImage 1, reset, destroyed", false, false},
+        {"put in with ownsImage 1, reset, loaded", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto s = std::make_unique<Sprite>();
+        if (c.loaded) {
+            ASSERT_EQ(s->load(sheetPath.c_str(), 20, 20, 8), 1);
+        } else {
+            SDL_Surface* own = makeSurface(16, 16, 32);
+            ASSERT_NE(own, nullptr);
+            adoptSheet(*s, own, 8, 8, 4);
+        }
+        SDL_Surface* sheet = s->image;
+        ++sheet->refcount;
+        s->reset();
+        s->reset();
+        EXPECT_EQ(s->ownsImage, 0);
+        EXPECT_EQ(s->image, sheet);
+        EXPECT_EQ(sheet->refcount, 2);
+        if (c.loadAfter) {
+            ASSERT_EQ(s->load(smallPath.c_str(), 10, 10, 3), 1);
+        } else {
+            s.reset();
+        }
+        EXPECT_EQ(sheet->refcount, 1);
+        SDL_FreeSurface(sheet);
+    }
+}
+
+TEST_F(SpriteObjectTest, CallersOwnSurfaceIsLeftAlone)
+{
+    struct Case {
+        const char* name;
+        std::function<void(std::unique_ptr<Sprite>&, const Sprite&)> act;
+    };
+    const Case cases[] = {
+        {"destroyed", [](std::unique_ptr<Sprite>& s, const Sprite&) { s.reset(); }},
+        {"reset, destroyed",
+         [](std::unique_ptr<Sprite>& s, const Sprite&) {
+             s->reset();
+             s.reset();
+         }},
+        {"loads a file", [this](std::unique_ptr<Sprite>& s, const Sprite&) { s->load(sheetPath.c_str(), 20, 20, 8); }},
+        {"copies another sprite", [](std::unique_ptr<Sprite>& s, const Sprite& other) { s->copyFrom(other); }},
+        {"copied, copies destroyed first",
+         [](std::unique_ptr<Sprite>& s, const Sprite&) {
+             auto copy = std::make_unique<Sprite>(*s);
+             Sprite copyOfCopy(*copy);
+             copy.reset();
+             s.reset();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sprite other(smallPath.c_str(), 10, 10, 3);
+        ASSERT_NE(other.image, nullptr);
+        SDL_Surface* mine = makeSurface(20, 20, 32);
+        ASSERT_NE(mine, nullptr);
+        fillSurface(mine, 0x00345678u);
+        auto s = std::make_unique<Sprite>();
+        adoptSheet(*s, mine, 20, 20, 1);
+        s->ownsImage = 0;
+        c.act(s, other);
+        s.reset();
+        EXPECT_EQ(mine->refcount, 1);
+        EXPECT_EQ(getPixel(mine, 19, 19), 0x00345678u);
+        SDL_FreeSurface(mine);
+    }
 }
 
 TEST_F(SpriteObjectTest, UnreadableFileChangesOnlyTheName)
@@ -405,23 +556,38 @@ TEST_F(SpriteObjectTest, NullNameIsRefusedWithoutChange)
     EXPECT_EQ(unnamed.fileName.length(), 0);
 }
 
-TEST_F(SpriteNoDisplayTest, FailedConversionLeavesNoSheet)
+TEST_F(SpriteNoDisplayTest, LoadBeforeAVideoModeFailsAndLeavesNoSheet)
 {
-    Sprite s;
-    SDL_Surface* old = makeSurface(16, 16, 32);
-    ASSERT_NE(old, nullptr);
-    adoptSheet(s, old, 8, 8, 4);
-    ++old->refcount;
-    EXPECT_EQ(s.load(path.c_str(), 20, 20, 2), 0);
-    EXPECT_EQ(s.image, nullptr);
-    EXPECT_EQ(old->refcount, 1);
-    SDL_FreeSurface(old);
-    // Ownership and frame geometry keep their previous values; the name is stored.
-    EXPECT_EQ(s.ownsImage, 1);
-    EXPECT_EQ(s.frameWidth, 8);
-    EXPECT_EQ(s.frameHeight, 8);
-    EXPECT_EQ(s.frameCount, 4);
-    EXPECT_STREQ(s.fileName.c_str(), path.c_str());
+    const bool videoStarted[] = {true, false};
+    for (bool started : videoStarted) {
+        SCOPED_TRACE(started ? "video started, no mode set" : "SDL not started");
+        if (started) {
+            ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        }
+        Sprite fresh(path.c_str(), 20, 20, 2);
+        EXPECT_EQ(fresh.image, nullptr);
+        EXPECT_EQ(fresh.ownsImage, 0);
+        EXPECT_STREQ(fresh.fileName.c_str(), path.c_str());
+
+        Sprite s;
+        SDL_Surface* old = makeSurface(16, 16, 32);
+        ASSERT_NE(old, nullptr);
+        adoptSheet(s, old, 8, 8, 4);
+        ++old->refcount;
+        SDL_ClearError();
+        EXPECT_EQ(s.load(path.c_str(), 20, 20, 2), 0);
+        EXPECT_NE(std::string(SDL_GetError()).find("video mode"), std::string::npos) << SDL_GetError();
+        EXPECT_EQ(s.image, nullptr);
+        EXPECT_EQ(old->refcount, 1);
+        SDL_FreeSurface(old);
+        // Ownership and frame geometry keep their previous values; the name is stored.
+        EXPECT_EQ(s.ownsImage, 1);
+        EXPECT_EQ(s.frameWidth, 8);
+        EXPECT_EQ(s.frameHeight, 8);
+        EXPECT_EQ(s.frameCount, 4);
+        EXPECT_STREQ(s.fileName.c_str(), path.c_str());
+        SDL_Quit();
+    }
 }
 
 TEST_F(SpriteObjectTest, CopyFromASpriteWithoutSheetChangesNothing)
@@ -444,25 +610,34 @@ TEST_F(SpriteObjectTest, CopyFromKeepsEachSheetFreedExactlyOnce)
     Sprite s(sheetPath.c_str(), 20, 20, 8);
     SDL_Surface* mine = s.image;
     ASSERT_NE(mine, nullptr);
+    scribble(s);
     std::string before = describeFields(s);
-
+    // No extra reference yet: a sheet freed on the way would fail the draws
+    // below under the sanitizer build.
     {
-        SCOPED_TRACE("copying itself");
+        SCOPED_TRACE("copying itself changes only ownsImage");
         EXPECT_EQ(s.copyFrom(s), 1);
+        EXPECT_EQ(s.ownsImage, 0);
+        EXPECT_TRUE(drawsFrame(s, 1, 15, 100, 199));
+        scribble(s);
+        s.ownsImage = 1;
         EXPECT_EQ(describeFields(s), before);
     }
     {
-        SCOPED_TRACE("copying a copy of itself keeps the ownership");
+        SCOPED_TRACE("copying a copy of itself keeps the sheet");
         Sprite copy(s);
         EXPECT_EQ(s.copyFrom(copy), 1);
         EXPECT_EQ(s.image, mine);
-        EXPECT_EQ(s.ownsImage, 1);
+        EXPECT_EQ(s.ownsImage, 0);
+        EXPECT_EQ(mine->refcount, 2);
     }
+    EXPECT_EQ(mine->refcount, 1);
+    EXPECT_TRUE(drawsFrame(s, 1, 15, 100, 199));
     {
-        SCOPED_TRACE("copying another sheet frees the owned one");
+        SCOPED_TRACE("copying another sheet lets go of the old one");
+        ++mine->refcount;
         Sprite other(smallPath.c_str(), 10, 10, 3);
         ASSERT_NE(other.image, nullptr);
-        ++mine->refcount;
         EXPECT_EQ(s.copyFrom(other), 1);
         EXPECT_EQ(mine->refcount, 1);
         SDL_FreeSurface(mine);
@@ -470,9 +645,10 @@ TEST_F(SpriteObjectTest, CopyFromKeepsEachSheetFreedExactlyOnce)
         EXPECT_EQ(s.ownsImage, 0);
         EXPECT_EQ(s.imageWidth, 30);
         EXPECT_EQ(s.imageHeight, 10);
-        // Detach before `other` frees the shared sheet at the end of this scope.
-        s.image = nullptr;
     }
+    // `other` is gone; its sheet lives on in `s`.
+    EXPECT_EQ(s.image->refcount, 1);
+    EXPECT_EQ(getPixel(s.image, 29, 9), 0u);
 }
 
 }  // namespace
