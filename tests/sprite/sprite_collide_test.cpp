@@ -294,6 +294,23 @@ TEST_P(SpritePixelDepthTest, RleEncodedSheetsAreReadThroughTheirLock)
     EXPECT_EQ(pixel(a, b), 0);
 }
 
+// Only the right-hand sheet is keyed where the left-hand one is opaque, and
+// the two sheets' rows differ in length, so each sheet must be stepped with
+// its own pitch: the right-hand one's key pixels lie where the other's pitch
+// would land on its opaque pixels.
+TEST_P(SpritePixelDepthTest, SecondSheetKeyedOverTheFirstsOpaquePixelsDoesNotCollide)
+{
+    Sprite a;
+    Sprite b;
+    giveSheet(a, GetParam(), 8, 8, 8, 8, allOpaque);
+    giveSheet(b, GetParam(), 24, 8, 24, 8, [](int px, int) { return px >= 4; });
+    place(b, 4, 0);
+    EXPECT_EQ(box(a, b), 1);
+    EXPECT_EQ(pixel(a, b), 0);
+    place(b, 3, 0);  // one column further left, b's first opaque column meets a
+    EXPECT_EQ(pixel(a, b), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryDepth, SpritePixelDepthTest, ::testing::ValuesIn(depths), depthName);
 
 // ---- Pixel test geometry ---------------------------------------------------
@@ -392,10 +409,11 @@ TEST_F(SpriteCollideTest, TallAgainstWideComparesOnlyTheIntersection)
 
 TEST_F(SpriteCollideTest, CurrentFramesAreCompared)
 {
-    // 2 by 2 cells of 10 by 10: only frame 2 (bottom-left) is opaque.
+    // 2 by 2 cells of 20 by 10: only frame 2 (second row, left) is opaque, so
+    // a row of cells must lie a frame's height below the one above it.
     Sprite a;
     Sprite b;
-    giveSheet(a, depth32, 20, 20, 10, 10, [](int px, int py) { return px < 10 && py >= 10; });
+    giveSheet(a, depth32, 40, 20, 20, 10, [](int px, int py) { return px < 20 && py >= 10; });
     giveSheet(b, depth32, 10, 10, 10, 10, allOpaque);
     place(b, 5, 5);
     struct Case {

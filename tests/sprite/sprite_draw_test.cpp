@@ -58,13 +58,14 @@ protected:
         return count;
     }
 
-    // True when exactly the 20 by 20 square at (left, top), clipped to the
-    // target, holds `frame` pixel for pixel, and nothing else was painted.
-    ::testing::AssertionResult drewFrameAt(int frame, int left, int top)
+    // True when exactly the frameW by frameH rectangle at (left, top),
+    // clipped to the target, holds `frame` pixel for pixel, and nothing else
+    // was painted.
+    ::testing::AssertionResult drewFrameAt(int frame, int left, int top, int frameW = 20, int frameH = 20)
     {
         int expectedCount = 0;
-        for (int row = 0; row < 20; ++row) {
-            for (int col = 0; col < 20; ++col) {
+        for (int row = 0; row < frameH; ++row) {
+            for (int col = 0; col < frameW; ++col) {
                 int px = left + col;
                 int py = top + row;
                 if (px < 0 || py < 0 || px >= target->w || py >= target->h) {
@@ -130,18 +131,29 @@ TEST_F(SpriteDrawTest, ViewOffsetsAreSubtractedAndNegativeOnesCountAsZero)
 
 TEST_F(SpriteDrawTest, FramesAreNumberedRowByRow)
 {
+    // Frames of 20 by 10 in an 80 by 20 sheet, four to a row: a row of frames
+    // lies a frame's height below the one above it, not a frame's width.
+    Sprite flat;
+    SDL_Surface* sheet = makeSurface(80, 20, 32);
+    ASSERT_NE(sheet, nullptr);
+    for (int py = 0; py < 20; ++py) {
+        for (int px = 0; px < 80; ++px) {
+            putPixel(sheet, px, py, cellValue((py / 10) * 4 + px / 20, px % 20, py % 10));
+        }
+    }
+    adoptSheet(flat, sheet, 20, 10, 8);
     for (int frame = 0; frame < 8; ++frame) {
         SCOPED_TRACE(::testing::Message() << "frame " << frame);
         fillSurface(target, Background);
-        sprite.frame = frame;
-        sprite.x = 50.0;
-        sprite.y = 50.0;
-        sprite.draw(target, 0, 0);
-        EXPECT_TRUE(drewFrameAt(frame, 50, 50));
+        flat.frame = frame;
+        flat.x = 50.0;
+        flat.y = 50.0;
+        flat.draw(target, 0, 0);
+        EXPECT_TRUE(drewFrameAt(frame, 50, 50, 20, 10));
     }
-    // Frame 5 comes from (20, 20) of the sheet and frame 3 from (60, 0).
-    EXPECT_EQ(cellValue(5, 0, 0), getPixel(sprite.image, 20, 20));
-    EXPECT_EQ(cellValue(3, 0, 0), getPixel(sprite.image, 60, 0));
+    // Frame 5 comes from (20, 10) of the sheet and frame 3 from (60, 0).
+    EXPECT_EQ(cellValue(5, 0, 0), getPixel(sheet, 20, 10));
+    EXPECT_EQ(cellValue(3, 0, 0), getPixel(sheet, 60, 0));
 }
 
 TEST_F(SpriteDrawTest, SingleFrameSheetDrawsWholeSheet)
