@@ -15,7 +15,7 @@
 
 Maze::Maze()
     : screen(nullptr), currentRow(0), currentCol(0), grid(), startTile(nullptr), finishTile(nullptr), wallTile(nullptr),
-      emptyTile(nullptr), navigator(nullptr), stepDelay(MAZE_STEP_DELAY)
+      emptyTile(nullptr), navigator(nullptr), stepDelay(MAZE_STEP_DELAY), stepPause(nullptr), stepPauseContext(nullptr)
 {}
 
 Maze::Maze(const char* fileName) : Maze()
@@ -159,4 +159,10 @@ int Maze::numCols()
 void Maze::setStepDelay(Uint32 milliseconds)
 {
     stepDelay = milliseconds;
+}
+
+void Maze::setStepPause(MazePauseFunction pause, void* context)
+{
+    stepPause = pause;
+    stepPauseContext = context;
 }

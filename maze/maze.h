@@ -28,9 +28,10 @@
 //     and writes one line to stderr.
 //   - A mapped character past the last column ends the process through the
 //     grid's index error, as does any read of a cell outside the grid.
-//   - The walk enters each cell at most once per call of solve() and keeps
-//     its path on the heap, so neither loops nor long corridors can make it
-//     run forever or exhaust the call stack.
+//   - The walk (maze_walk.h) takes every step of the plain depth-first walk
+//     until it would repeat itself forever, then refuses cells it entered
+//     before; it keeps its path on the heap, so neither loops nor long
+//     corridors can make it run forever or exhaust the call stack.
 //   - Single-threaded: nothing here locks anything.
 //
 // Fields are public, like the sprite's: main() sets `screen`, and the walk
@@ -47,6 +48,11 @@
 #include "apstring.h"
 
 class Sprite;
+struct MazeStep;
+
+// What the walk calls instead of SDL_Delay for the pause after each step's
+// picture; `context` is the one given to Maze::setStepPause.
+typedef void (*MazePauseFunction)(Uint32 milliseconds, void* context);
 
 // The codes held by the grid. Any other value marks a cell the maze file did
 // not set; the loader uses CELL_UNSET for those.
@@ -142,28 +148,38 @@ public:
     // sprites, gets the trace and nothing else.
     void draw(SDL_Surface* target);
 
-    // Walks from (row, col), entered as if by the step `arrival`. Entering a
-    // cell sets the position, draws on `screen`, pauses, writes
-    // "pos x:<row>, pos y:<col>" (no line end) to stderr and calls exit(0)
-    // if the cell is a finish. From each cell the neighbours are tried depth
-    // first in the order up, down, left, right, never straight back, and only
-    // empty or finish cells not yet entered in this walk. Returns when every
-    // path has been tried. The entry cell is entered whatever it holds; if it
-    // lies outside the grid the process ends through the grid's index error.
+    // Walks from (row, col), entered as if by the step `arrival`, with
+    // walkMaze (maze_walk.h). Entering a cell sets the position, draws on
+    // `screen`, pauses, writes "pos x:<row>, pos y:<col>" (no line end) to
+    // stderr and calls exit(0) if the cell is a finish. From each cell the
+    // neighbours are tried depth first in the order up, down, left, right,
+    // never straight back, and only empty or finish cells, under the walk's
+    // loop rule. Returns when every path has been tried. The entry cell is
+    // entered whatever it holds; if it lies outside the grid the process
+    // ends through the grid's index error. If the walk's own storage cannot
+    // be had, writes "Maze walk: cannot allocate <n> bytes for <what>" and
+    // a line end to stderr and exits with status 1.
     void solve(int row, int col, MoveDirection arrival);
 
     // The pause after each step's picture; MAZE_STEP_DELAY unless changed.
     // Only tests change it.
     void setStepDelay(Uint32 milliseconds);
 
+    // Has the walk call pause(delay, context) for that pause instead of
+    // SDL_Delay(delay); a null pause puts SDL_Delay back. Only tests use it,
+    // to see what a step has done by the time it pauses.
+    void setStepPause(MazePauseFunction pause, void* context);
+
 private:
     Uint32 stepDelay;
+    MazePauseFunction stepPause;
+    void* stepPauseContext;
 
     void releaseImages();
     void loadFile(const char* fileName);
     void readRow(int row, apstring& line);
     void drawCell(SDL_Surface* target, int row, int col);
-    void enterCell(int row, int col);
+    static bool showStep(Maze& maze, const MazeStep& step, void* context);
 };
 
 #endif  // MAZE_H

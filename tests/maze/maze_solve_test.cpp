@@ -15,10 +15,35 @@
 #include "SDL.h"
 #include "maze.h"
 #include "maze_test_support.h"
+#include "walk_model.h"
 
 namespace {
 
 using Cells = std::vector<std::pair<int, int>>;
+
+// The trace of the first `count` steps of a model walk.
+std::string traceOf(const std::vector<ModelStep>& steps, size_t count)
+{
+    Cells cells;
+    for (size_t i = 0; i < count; i++) {
+        cells.push_back({steps[i].row, steps[i].col});
+    }
+    return walkTrace(cells);
+}
+
+// The cells a walk's stderr trace names, in order.
+Cells cellsOfTrace(const std::string& err)
+{
+    Cells cells;
+    size_t at = 0;
+    int row = 0;
+    int col = 0;
+    while (at < err.size() && std::sscanf(err.c_str() + at, "Drawing Maze\npos x:%d, pos y:%d", &row, &col) == 2) {
+        cells.push_back({row, col});
+        at = err.find("Drawing Maze", at + 1);
+    }
+    return cells;
+}
 
 class MazeSolveTest : public ::testing::Test {
 protected:
@@ -82,10 +107,18 @@ const WalkCase kWalks[] = {
      {"*** ***", "*f   f*"},
      {{0, 3}, {1, 3}, {1, 2}, {1, 1}},
      true},
-    {"a 2 by 2 loop is walked once and left",
+    {"an open block is circled until a step would repeat, then only new cells are entered",
      {"*** ***", "**   **", "**   **", "*******"},
-     {{0, 3}, {1, 3}, {2, 3}, {2, 2}, {1, 2}, {2, 4}, {1, 4}},
+     {{0, 3}, {1, 3}, {2, 3}, {2, 2}, {1, 2}, {1, 3}, {0, 3}, {1, 4}, {2, 4}},
      false},
+    {"a region the entry touches twice is walked from both sides",
+     {"** s***", "**  ***", "*******"},
+     {{0, 3}, {1, 3}, {1, 2}, {0, 2}, {0, 2}, {1, 2}, {1, 3}},
+     false},
+    {"a loop re-entered by another step and left again is walked in full",
+     {"***  *", "**** f", "***  *", "***  *"},
+     {{0, 3}, {0, 4}, {1, 4}, {2, 4}, {3, 4}, {3, 3}, {2, 3}, {2, 4}, {1, 4}, {0, 4}, {0, 3}, {1, 5}},
+     true},
     {"a finish behind a loop is still found",
      {"*** ***", "*     *", "* *** *", "*     *", "*f*****"},
      {{0, 3}, {1, 3}, {1, 2}, {1, 1}, {2, 1}, {3, 1}, {4, 1}},
@@ -138,33 +171,34 @@ TEST_F(MazeSolveTest, ArrivalDirectionForbidsOnlyTheStepStraightBack)
     }
 }
 
-TEST_F(MazeSolveTest, OpenRoomIsWalkedOnceCellByCell)
+TEST_F(MazeSolveTest, OpenRoomCirclesUntilAStepWouldRepeatThenEntersEveryOtherCellOnce)
 {
-    // Without the memory of entered cells this walk would circle forever.
     const int size = 12;
     std::vector<std::string> rows(size, std::string(size, ' '));
+    ModelWalk model = modelWalk(rows, 0, 3, MOVE_DOWN, 1000);
+    ASSERT_TRUE(model.outOfBudget);
+    ASSERT_GT(model.firstRepeat, 0);
     Maze* maze = loadMaze(rows);
     testing::internal::CaptureStderr();
     maze->solve(0, 3, MOVE_DOWN);
     std::string err = testing::internal::GetCapturedStderr();
 
+    Cells steps = cellsOfTrace(err);
+    ASSERT_EQ(walkTrace(steps), err);
+    ASSERT_GE(steps.size(), (size_t)model.firstRepeat);
     std::vector<int> seen(size * size, 0);
-    int steps = 0;
-    size_t at = 0;
-    int row = 0;
-    int col = 0;
-    while (std::sscanf(err.c_str() + at, "Drawing Maze\npos x:%d, pos y:%d", &row, &col) == 2) {
-        ASSERT_TRUE(row >= 0 && row < size && col >= 0 && col < size);
-        seen[row * size + col]++;
-        steps++;
-        at = err.find("Drawing Maze", at + 1);
-        if (at == std::string::npos) {
-            break;
+    for (size_t i = 0; i < steps.size(); i++) {
+        SCOPED_TRACE("step " + std::to_string(i));
+        int index = steps[i].first * size + steps[i].second;
+        if (i < (size_t)model.firstRepeat) {
+            EXPECT_EQ(steps[i], std::make_pair(model.steps[i].row, model.steps[i].col));
+        } else {
+            EXPECT_EQ(seen[index], 0) << "entered again under the loop rule";
         }
+        seen[index]++;
     }
-    EXPECT_EQ(steps, size * size);
     for (int i = 0; i < size * size; i++) {
-        EXPECT_EQ(seen[i], 1) << "cell " << i / size << "," << i % size;
+        EXPECT_GE(seen[i], 1) << "cell " << i / size << "," << i % size << " never entered";
     }
     delete maze;
 }
@@ -241,34 +275,6 @@ TEST_F(MazeSolveTest, EachStepPausesForTheStepDelay)
 // Loop-free mazes: the walk matches the plain recursive search
 // ---------------------------------------------------------------------------
 
-// The walk as a recursion with no memory of entered cells, for comparison.
-// Returns true where it would end the process at a finish.
-bool recursiveWalk(const std::vector<std::string>& rows, int row, int col, int arrival, std::string& trace)
-{
-    trace += "Drawing Maze\npos x:" + std::to_string(row) + ", pos y:" + std::to_string(col);
-    if (rows[row][col] == 'f') {
-        return true;
-    }
-    const int steps[4][4] = {
-        // dRow, dCol, direction, arrival that forbids it
-        {-1, 0, MOVE_UP, MOVE_DOWN},
-        {1, 0, MOVE_DOWN, MOVE_UP},
-        {0, -1, MOVE_LEFT, MOVE_RIGHT},
-        {0, 1, MOVE_RIGHT, MOVE_LEFT},
-    };
-    for (const auto& step : steps) {
-        int r = row + step[0];
-        int c = col + step[1];
-        if (r < 0 || r >= (int)rows.size() || c < 0 || c >= (int)rows[0].size() || arrival == step[3]) {
-            continue;
-        }
-        if ((rows[r][c] == ' ' || rows[r][c] == 'f') && recursiveWalk(rows, r, c, step[2], trace)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // A perfect maze (every open region a tree) of rooms at odd coordinates,
 // opened at the top at (0, 3), with start cells and unset cells sprinkled
 // over the walls and `finishes` finish cells in random rooms.
@@ -320,10 +326,11 @@ TEST_F(MazeSolveTest, LoopFreeMazesWalkExactlyAsTheRecursiveSearch)
         SCOPED_TRACE("seed " + std::to_string(seed));
         int finishes = (int)(seed % 3);  // none, one or two
         std::vector<std::string> rows = treeMaze(9, 11, finishes, seed);
-        std::string expected;
-        bool reachesFinish = recursiveWalk(rows, 0, 3, MOVE_DOWN, expected);
+        ModelWalk model = modelWalk(rows, 0, 3, MOVE_DOWN, 100000);
+        ASSERT_FALSE(model.outOfBudget);
+        const std::string expected = traceOf(model.steps, model.steps.size());
         Maze* maze = loadMaze(rows);
-        if (reachesFinish) {
+        if (model.finished) {
             EXPECT_EXIT(maze->solve(0, 3, MOVE_DOWN), testing::ExitedWithCode(0), testing::Eq(expected));
         } else {
             testing::internal::CaptureStderr();
@@ -331,6 +338,48 @@ TEST_F(MazeSolveTest, LoopFreeMazesWalkExactlyAsTheRecursiveSearch)
             EXPECT_EQ(testing::internal::GetCapturedStderr(), expected);
         }
         delete maze;
+    }
+}
+
+TEST_F(MazeSolveTest, RandomMazesTraceAsThePlainRecursionUntilItWouldNeverEnd)
+{
+    // Many walks end the process: fork without re-running the test binary.
+    // No other thread runs in this test.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    std::mt19937 random(2026);
+    for (int i = 0; i < 300; i++) {
+        std::vector<std::string> rows = randomMaze(random);
+        std::string described;
+        for (const std::string& line : rows) {
+            described += "|" + line + "|\n";
+        }
+        SCOPED_TRACE(described);
+        ModelWalk model = modelWalk(rows, 0, 3, MOVE_DOWN, 20000);
+        ASSERT_TRUE(!model.outOfBudget || model.firstRepeat >= 0);
+        Maze* maze = loadMaze(rows);
+        if (!model.outOfBudget && model.finished) {
+            EXPECT_EXIT(maze->solve(0, 3, MOVE_DOWN), testing::ExitedWithCode(0),
+                        testing::Eq(traceOf(model.steps, model.steps.size())));
+        } else if (!model.outOfBudget) {
+            testing::internal::CaptureStderr();
+            maze->solve(0, 3, MOVE_DOWN);
+            EXPECT_EQ(testing::internal::GetCapturedStderr(), traceOf(model.steps, model.steps.size()));
+        } else {
+            // Endless as defined: the same trace up to the step that would
+            // (the trace holds no character special to a regular expression)
+            // repeat, then a walk that ends (at a finish or by returning).
+            const std::string prefix = traceOf(model.steps, (size_t)model.firstRepeat);
+            EXPECT_EXIT(
+                {
+                    maze->solve(0, 3, MOVE_DOWN);
+                    std::exit(0);
+                },
+                testing::ExitedWithCode(0), testing::ContainsRegex("^" + prefix));
+        }
+        delete maze;
+        if (HasFailure()) {
+            break;
+        }
     }
 }
 
