@@ -28,7 +28,8 @@
 //   freed exactly once, when its last holder lets go: copies may outlive their
 //   source, and a source may reload or copy another sheet while copies still
 //   draw from the old one. reset() keeps the reference, so the sheet is still
-//   freed later. For such a sheet ownsImage decides nothing; it records how
+//   freed later. The reference is the sprite's own: it is given back even if
+//   `image` was changed by hand meanwhile. For such a sheet ownsImage decides nothing; it records how
 //   the sheet came (1 after a load, 0 on a copy and after reset()).
 // - A surface a caller puts into `image` by hand is the sprite's to free once
 //   if ownsImage is non-zero when the sprite lets go of it or resets (from a

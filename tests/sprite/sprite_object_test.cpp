@@ -494,9 +494,11 @@ TEST_F(SpriteObjectTest, CallersOwnSurfaceIsLeftAlone)
     struct Case {
         const char* name;
         std::function<void(std::unique_ptr<Sprite>&, const Sprite&)> act;
+        bool overLoadedSheet = false;
     };
     const Case cases[] = {
         {"destroyed", [](std::unique_ptr<Sprite>& s, const Sprite&) { s.reset(); }},
+        {"put over a loaded sheet, destroyed", [](std::unique_ptr<Sprite>& s, const Sprite&) { s.reset(); }, true},
         {"reset, destroyed",
          [](std::unique_ptr<Sprite>& s, const Sprite&) {
              s->reset();
@@ -520,10 +522,21 @@ TEST_F(SpriteObjectTest, CallersOwnSurfaceIsLeftAlone)
         ASSERT_NE(mine, nullptr);
         fillSurface(mine, 0x00345678u);
         auto s = std::make_unique<Sprite>();
+        SDL_Surface* loaded = nullptr;
+        if (c.overLoadedSheet) {
+            ASSERT_EQ(s->load(sheetPath.c_str(), 20, 20, 8), 1);
+            loaded = s->image;
+            ++loaded->refcount;
+        }
         adoptSheet(*s, mine, 20, 20, 1);
         s->ownsImage = 0;
         c.act(s, other);
         s.reset();
+        if (loaded != nullptr) {
+            // The sprite still gave back the reference it took on loading.
+            EXPECT_EQ(loaded->refcount, 1);
+            SDL_FreeSurface(loaded);
+        }
         EXPECT_EQ(mine->refcount, 1);
         EXPECT_EQ(getPixel(mine, 19, 19), 0x00345678u);
         SDL_FreeSurface(mine);
