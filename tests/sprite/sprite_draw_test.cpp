@@ -17,6 +17,21 @@ Uint32 cellValue(int frame, int col, int row)
     return ((Uint32)(frame + 1) << 16) | ((Uint32)col << 8) | (Uint32)row;
 }
 
+// Gives the sprite a sheet of sheetW by sheetH pixels at 32 bits, cut into
+// frameW by frameH frames, every pixel holding cellValue().
+void giveCellSheet(Sprite& s, int sheetW, int sheetH, int frameW, int frameH)
+{
+    SDL_Surface* sheet = makeSurface(sheetW, sheetH, 32);
+    ASSERT_NE(sheet, nullptr);
+    int perRow = sheetW / frameW;
+    for (int py = 0; py < sheetH; ++py) {
+        for (int px = 0; px < sheetW; ++px) {
+            putPixel(sheet, px, py, cellValue((py / frameH) * perRow + px / frameW, px % frameW, py % frameH));
+        }
+    }
+    adoptSheet(s, sheet, frameW, frameH, perRow * (sheetH / frameH));
+}
+
 // A sheet of 80 by 40 pixels at 32 bits with 20 by 20 frames (four per row,
 // frames 0 to 7), every pixel holding cellValue(), drawn onto a 200 by 200
 // target of the same format, so blits copy the values unchanged.
@@ -28,14 +43,8 @@ protected:
         if (HasFatalFailure()) {
             return;
         }
-        SDL_Surface* sheet = makeSurface(80, 40, 32);
-        ASSERT_NE(sheet, nullptr);
-        for (int py = 0; py < 40; ++py) {
-            for (int px = 0; px < 80; ++px) {
-                putPixel(sheet, px, py, cellValue((py / 20) * 4 + px / 20, px % 20, py % 20));
-            }
-        }
-        adoptSheet(sprite, sheet, 20, 20, 8);
+        giveCellSheet(sprite, 80, 40, 20, 20);
+        ASSERT_NE(sprite.image, nullptr);
         target = makeSurface(200, 200, 32);
         ASSERT_NE(target, nullptr);
         fillSurface(target, Background);
@@ -134,14 +143,8 @@ TEST_F(SpriteDrawTest, FramesAreNumberedRowByRow)
     // Frames of 20 by 10 in an 80 by 20 sheet, four to a row: a row of frames
     // lies a frame's height below the one above it, not a frame's width.
     Sprite flat;
-    SDL_Surface* sheet = makeSurface(80, 20, 32);
-    ASSERT_NE(sheet, nullptr);
-    for (int py = 0; py < 20; ++py) {
-        for (int px = 0; px < 80; ++px) {
-            putPixel(sheet, px, py, cellValue((py / 10) * 4 + px / 20, px % 20, py % 10));
-        }
-    }
-    adoptSheet(flat, sheet, 20, 10, 8);
+    giveCellSheet(flat, 80, 20, 20, 10);
+    ASSERT_NE(flat.image, nullptr);
     for (int frame = 0; frame < 8; ++frame) {
         SCOPED_TRACE(::testing::Message() << "frame " << frame);
         fillSurface(target, Background);
@@ -152,21 +155,15 @@ TEST_F(SpriteDrawTest, FramesAreNumberedRowByRow)
         EXPECT_TRUE(drewFrameAt(frame, 50, 50, 20, 10));
     }
     // Frame 5 comes from (20, 10) of the sheet and frame 3 from (60, 0).
-    EXPECT_EQ(cellValue(5, 0, 0), getPixel(sheet, 20, 10));
-    EXPECT_EQ(cellValue(3, 0, 0), getPixel(sheet, 60, 0));
+    EXPECT_EQ(cellValue(5, 0, 0), getPixel(flat.image, 20, 10));
+    EXPECT_EQ(cellValue(3, 0, 0), getPixel(flat.image, 60, 0));
 }
 
 TEST_F(SpriteDrawTest, SingleFrameSheetDrawsWholeSheet)
 {
     Sprite whole;
-    SDL_Surface* sheet = makeSurface(20, 20, 32);
-    ASSERT_NE(sheet, nullptr);
-    for (int py = 0; py < 20; ++py) {
-        for (int px = 0; px < 20; ++px) {
-            putPixel(sheet, px, py, cellValue(0, px, py));
-        }
-    }
-    adoptSheet(whole, sheet, 20, 20, 1);
+    giveCellSheet(whole, 20, 20, 20, 20);
+    ASSERT_NE(whole.image, nullptr);
     whole.x = 7.0;
     whole.y = 9.0;
     whole.draw(target, 0, 0);
