@@ -29,8 +29,9 @@
 //   source, and a source may reload or copy another sheet while copies still
 //   draw from the old one. reset() keeps the reference, so the sheet is still
 //   freed later. The reference is the sprite's own: it is given back even if
-//   `image` was changed by hand meanwhile. For such a sheet ownsImage decides nothing; it records how
-//   the sheet came (1 after a load, 0 on a copy and after reset()).
+//   `image` was changed by hand meanwhile. For a loaded or copied sheet
+//   ownsImage decides nothing; it records how the sheet came (1 after a load,
+//   0 on a copy and after reset()).
 // - A surface a caller puts into `image` by hand is the sprite's to free once
 //   if ownsImage is non-zero when the sprite lets go of it or resets (from a
 //   reset on it is held like a loaded sheet); with ownsImage 0 the sprite never
