@@ -46,7 +46,7 @@ build: deps
 run: build
 	cd $(BUILD)/run && ./maze
 
-test: test-normal test-sanitize
+test: test-normal test-sanitize test-compat
 
 test-normal: deps-test
 	@echo "== normal build"

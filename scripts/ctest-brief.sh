@@ -1,7 +1,7 @@
 #!/bin/sh
 # Runs ctest in the current build folder with the given arguments and prints
-# failures in full, skipped tests with their reasons, and passes only as the
-# closing count.  The exit status is ctest's.
+# failures in full, skipped tests with their reasons (after the closing
+# count), and passes only in that count.  The exit status is ctest's.
 #
 # Usage: sh scripts/ctest-brief.sh [ctest arguments...]
 set -u
@@ -14,7 +14,10 @@ trap 'rm -f "$status_file"' EXIT
     echo "$?" >"$status_file"
 } | awk '
     /^ *Start +[0-9]+: / { next }
-    /^ *[0-9]+\/[0-9]+ Test +#[0-9]+: .* Passed / { next }
+    /^ *[0-9]+\/[0-9]+ Test +#[0-9]+: .*(Passed|[*]+Skipped) +[0-9.]+ sec$/ { next }
+    /^The following tests did not run:$/ { notrun = 1; next }
+    notrun && /^\t/ { next }
+    { notrun = 0 }
     /^Label Time Summary:$/ { labels = 1; next }
     labels && /sec\*proc/ { next }
     { labels = 0 }
@@ -26,7 +29,7 @@ status=$(cat "$status_file")
 # only in its log.
 log=Testing/Temporary/LastTest.log
 if [ -f "$log" ] && grep -q '^\[  SKIPPED \]' "$log"; then
-    echo "Why tests were skipped:"
+    echo "Skipped, and why:"
     awk '
         /^[0-9]+\/[0-9]+ Test: / { name = $3 }
         /: Skipped$/ { getline reason; sub(/^ */, "", reason); print "  " name ": " reason }

@@ -285,7 +285,9 @@ TEST_P(SpritePixelDepthTest, RleEncodedSheetsAreReadThroughTheirLock)
     Sprite b;
     giveSheet(a, GetParam(), 20, 20, 20, 20, [](int px, int) { return px >= 15; });
     giveSheet(b, GetParam(), 20, 20, 20, 20, [](int px, int) { return px < 3; });
-    ASSERT_TRUE(encodeRle(a.image, GetParam().keyPixel));
+    const bool encoded = encodeRle(a.image, GetParam().keyPixel);
+    if (!encoded && runsOnSdl2CompatLayer()) GTEST_SKIP() << NO_ENCODED_SURFACES;
+    ASSERT_TRUE(encoded);
     ASSERT_TRUE(encodeRle(b.image, GetParam().keyPixel));
     // SDL's own key is now the pixel value; the high bits the test ignores are gone.
     place(b, 13, 0);
@@ -475,29 +477,53 @@ TEST_F(SpriteCollideTest, UnusableSheetsGiveNoCollision)
     }
 }
 
-TEST_F(SpriteCollideTest, UnsupportedOrMixedDepthsGiveNoCollisionWithoutLocking)
-{
-    struct Case {
-        int bitsA, bitsB;
-    };
-    const Case cases[] = {{4, 4}, {12, 12}, {1, 1}, {32, 16}, {16, 32}, {24, 32}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.bitsA << " against " << c.bitsB << " bits");
+class SpriteDepthMixTest : public SpriteCollideTest {
+protected:
+    // Sheets of the given depths whose every pixel differs from the key
+    // 0xFFFFFFFF collide nowhere and are never locked. False in `made` when SDL
+    // gave a surface of another depth than asked for.
+    void expectNoCollisionWithoutLocking(int bitsA, int bitsB, bool* made)
+    {
+        SCOPED_TRACE(::testing::Message() << bitsA << " against " << bitsB << " bits");
         Sprite a;
         Sprite b;
-        SDL_Surface* sheetA = makeSurface(20, 20, c.bitsA);
-        SDL_Surface* sheetB = makeSurface(20, 20, c.bitsB);
+        SDL_Surface* sheetA = makeSurface(20, 20, bitsA);
+        SDL_Surface* sheetB = makeSurface(20, 20, bitsB);
         ASSERT_NE(sheetA, nullptr);
         ASSERT_NE(sheetB, nullptr);
-        // Every pixel differs from the key 0xFFFFFFFF.
         sheetA->format->colorkey = 0xFFFFFFFFu;
         sheetB->format->colorkey = 0xFFFFFFFFu;
         adoptSheet(a, sheetA, 20, 20);
         adoptSheet(b, sheetB, 20, 20);
-        place(b, 5, 5);
-        lockLog.clear();
-        EXPECT_EQ(pixel(a, b), 0);
-        EXPECT_TRUE(lockLog.empty());
+        *made = sheetA->format->BitsPerPixel == bitsA && sheetB->format->BitsPerPixel == bitsB;
+        if (*made) {
+            place(b, 5, 5);
+            lockLog.clear();
+            EXPECT_EQ(pixel(a, b), 0);
+            EXPECT_TRUE(lockLog.empty());
+        }
+    }
+};
+
+TEST_F(SpriteDepthMixTest, UnsupportedOrMixedDepthsGiveNoCollisionWithoutLocking)
+{
+    struct Case {
+        int bitsA, bitsB;
+    };
+    const Case cases[] = {{12, 12}, {32, 16}, {16, 32}, {24, 32}};
+    for (const Case& c : cases) {
+        bool made = false;
+        expectNoCollisionWithoutLocking(c.bitsA, c.bitsB, &made);
+        EXPECT_TRUE(made) << c.bitsA << " against " << c.bitsB << " bits: SDL gave other depths";
+    }
+}
+
+TEST_F(SpriteDepthMixTest, DepthsUnderEightBitsGiveNoCollisionWithoutLocking)
+{
+    for (int bits : {1, 4}) {
+        bool made = false;
+        expectNoCollisionWithoutLocking(bits, bits, &made);
+        if (!made) GTEST_SKIP() << "this SDL makes " << bits << "-bit surfaces with 8 bits a pixel";
     }
 }
 

@@ -216,7 +216,9 @@ TEST_P(SpriteShadowTest, DestroyingTheSpriteReleasesItsShadow)
 TEST_P(SpriteShadowTest, EncodedSheetIsLockedBeforeItsPixelsAreRead)
 {
     const DepthCase& c = GetParam();
-    ASSERT_TRUE(encodeRle(sheet, c.key)) << "the sheet keeps plain pixels; the case shows nothing";
+    const bool encoded = encodeRle(sheet, c.key);
+    if (!encoded && runsOnSdl2CompatLayer()) GTEST_SKIP() << NO_ENCODED_SURFACES;
+    ASSERT_TRUE(encoded) << "the sheet keeps plain pixels; the case shows nothing";
     sprite.colourKey = c.key;
     ASSERT_EQ(sprite.makeShadow(0, 0, 0, 128), 1);
     ASSERT_EQ(SDL_LockSurface(sheet), 0);

@@ -117,6 +117,16 @@ bool encodeRle(SDL_Surface* surface, Uint32 key)
     return encoded;
 }
 
+bool runsOnSdl2CompatLayer()
+{
+    const SDL_version* linked = SDL_Linked_Version();
+    return linked->major == 1 && linked->minor == 2 && linked->patch >= 50;
+}
+
+const char* const NO_ENCODED_SURFACES =
+    "SDL 1.2 over SDL 2 keeps a keyed surface's pixels readable and SDL_MUSTLOCK false: "
+    "it has no run-length-encoded sheet to read";
+
 std::string writeTempBmp(SDL_Surface* surface, const std::string& tag)
 {
     std::ostringstream name;

@@ -53,6 +53,14 @@ void adoptSheet(Sprite& sprite, SDL_Surface* surface, int frameWidth, int frameH
 // `pixels` is null unless the surface is locked. True when that happened.
 bool encodeRle(SDL_Surface* surface, Uint32 key);
 
+// True when the SDL 1.2 in this process is the compatibility layer over SDL 2
+// (libsdl1.2-compat, whose versions start at 1.2.50), asked of SDL at run
+// time. That layer never hands out a run-length-encoded surface: encodeRle()
+// fails there, and a case that needs an encoded sheet is skipped with
+// NO_ENCODED_SURFACES as its reason.
+bool runsOnSdl2CompatLayer();
+extern const char* const NO_ENCODED_SURFACES;
+
 // Writes `surface` as a BMP under the test temporary folder; the name holds
 // the process id so cases running in parallel never share a file. The caller
 // removes it with std::remove.

@@ -1,7 +1,9 @@
 // The maze program in a real X window: an Xvfb server, the program walking
-// the shipped maze on SDL's X11 driver, a screenshot of the root window
-// taken with xwd and converted by ImageMagick, and the picture compared
-// cell by cell with the tiles.
+// the shipped maze on SDL's X11 driver, its window found with xwininfo, a
+// screenshot of the root window taken with xwd and converted by ImageMagick,
+// and the picture compared cell by cell with the tiles. Where the window
+// stands is SDL's choice (the original SDL 1.2 puts it at the top-left
+// corner, SDL 1.2 over SDL 2 centres it), so the test asks the X server.
 
 #include "child_process.h"
 #include "maze_text.h"
@@ -17,11 +19,14 @@
 
 #include <algorithm>
 #include <map>
+#include <regex>
+#include <sstream>
 
 namespace {
 
 const char* const XVFB = "/usr/bin/Xvfb";
 const char* const XWD = "/usr/bin/xwd";
+const char* const XWININFO = "/usr/bin/xwininfo";
 // The real ImageMagick: a convert found earlier on PATH may be something else.
 const char* const CONVERT = "/usr/bin/convert";
 const int FIRST_DISPLAY = 90;
@@ -118,6 +123,73 @@ bool runTool(const ChildOptions& o, double timeoutSeconds, std::string* why)
     return ok;
 }
 
+struct WindowPlace {
+    int x = 0;
+    int y = 0;
+};
+
+// Finds the program's window among the root window's children that
+// `xwininfo -root -children` lists, one a line as
+// "0x200003 (has no name): ("maze" "maze")  600x600+0+0  +0+0", the last
+// pair being the position on the root. There must be exactly one of
+// WINDOW_SIZE by WINDOW_SIZE.
+bool findProgramWindow(const std::string& listing, WindowPlace* place, std::string* why)
+{
+    const std::regex child(R"(^\s+0x[0-9a-f]+ .*\s(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)\s*$)");
+    std::istringstream lines(listing);
+    std::string line;
+    int found = 0;
+    while (std::getline(lines, line)) {
+        std::smatch m;
+        if (std::regex_match(line, m, child) && std::stoi(m[1]) == WINDOW_SIZE && std::stoi(m[2]) == WINDOW_SIZE) {
+            place->x = std::stoi(m[3]);
+            place->y = std::stoi(m[4]);
+            ++found;
+        }
+    }
+    if (found != 1) *why = std::to_string(found) + " windows of 600x600 on the root:\n" + listing;
+    return found == 1;
+}
+
+TEST(FindProgramWindow, ReadsTheOnlyWindowOfTheProgramsSize)
+{
+    const char* const header = "\nxwininfo: Window id: 0x50d (the root window) (has no name)\n\n"
+                               "  Root window id: 0x50d (the root window) (has no name)\n"
+                               "  Parent window id: 0x0 (none)\n";
+    struct Case {
+        const char* name;
+        std::string children;
+        bool found;
+        int x, y;
+    };
+    const Case cases[] = {
+        {"original SDL: a frame and a hidden window",
+         "     2 children:\n"
+         "     0x200003 (has no name): (\"maze\" \"maze\")  600x600+0+0  +0+0\n"
+         "     0x200002 (has no name): ()  32x32+0+0  +0+0\n",
+         true, 0, 0},
+        {"over SDL 2: centred",
+         "     1 child:\n     0x200008 (has no name): (\"maze\" \"maze\")  600x600+212+84  +212+84\n", true, 212, 84},
+        {"named window partly off the root", "     1 child:\n     0x400001 \"maze\": ()  600x600+-10+5  +-10+5\n", true,
+         -10, 5},
+        {"no window of that size", "     1 child:\n     0x200002 (has no name): ()  32x32+0+0  +0+0\n", false, 0, 0},
+        {"two of them",
+         "     2 children:\n     0x200003 (has no name): ()  600x600+0+0  +0+0\n"
+         "     0x200004 (has no name): ()  600x600+9+9  +9+9\n",
+         false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowPlace place{-99, -99};
+        std::string why;
+        ASSERT_EQ(findProgramWindow(header + c.children, &place, &why), c.found) << why;
+        if (c.found) {
+            EXPECT_EQ(place.x, c.x);
+            EXPECT_EQ(place.y, c.y);
+        }
+    }
+}
+
 class WindowTest : public ::testing::Test {
 protected:
     ScratchDir dir;
@@ -184,6 +256,21 @@ TEST_F(WindowTest, ShowsTheShippedMazeWithTheNavigatorOnItsPath)
     ASSERT_GE(findTraces(err).size(), STEPS_BEFORE_SHOT) << "too few steps: " << err;
 
     std::string why;
+    ChildOptions list;
+    list.program = XWININFO;
+    list.args = {"-root", "-children", "-display", display.name()};
+    list.stdoutPath = dir.path() + "/xwininfo.txt";
+    list.stderrPath = dir.path() + "/xwininfo.log";
+    ASSERT_TRUE(runTool(list, 30.0, &why)) << why;
+    std::string listing;
+    ASSERT_TRUE(readFile(list.stdoutPath, &listing));
+    WindowPlace window;
+    ASSERT_TRUE(findProgramWindow(listing, &window, &why)) << why;
+    ASSERT_GE(window.x, 0);
+    ASSERT_GE(window.y, 0);
+    ASSERT_LE(window.x + WINDOW_SIZE, ROOT_WIDTH);
+    ASSERT_LE(window.y + WINDOW_SIZE, ROOT_HEIGHT);
+
     ChildOptions grab;
     grab.program = XWD;
     grab.args = {"-root", "-silent", "-display", display.name(), "-out", dir.path() + "/shot.xwd"};
@@ -213,15 +300,19 @@ TEST_F(WindowTest, ShowsTheShippedMazeWithTheNavigatorOnItsPath)
     ASSERT_EQ(shot.width, ROOT_WIDTH);
     ASSERT_EQ(shot.height, ROOT_HEIGHT);
 
-    // The window sits at the top-left corner (no window manager moves it): outside its
-    // 600 by 600 pixels the root stays one plain colour.
-    const unsigned char* background = shot.at(ROOT_WIDTH - 1, ROOT_HEIGHT - 1);
+    // Outside the window's 600 by 600 pixels the root stays one plain colour.
+    const int left = window.x;
+    const int top = window.y;
+    const int right = left + WINDOW_SIZE;
+    const int bottom = top + WINDOW_SIZE;
+    const unsigned char* background = shot.at(left > 0 ? 0 : ROOT_WIDTH - 1, top > 0 ? 0 : ROOT_HEIGHT - 1);
     int strayPixels = 0;
     for (int y = 0; y < ROOT_HEIGHT; ++y)
         for (int x = 0; x < ROOT_WIDTH; ++x)
-            if ((x >= WINDOW_SIZE || y >= WINDOW_SIZE) && !std::equal(background, background + 3, shot.at(x, y)))
+            if ((x < left || x >= right || y < top || y >= bottom) &&
+                !std::equal(background, background + 3, shot.at(x, y)))
                 ++strayPixels;
-    ASSERT_EQ(strayPixels, 0) << "the window is not exactly 600x600 at (0, 0)";
+    ASSERT_EQ(strayPixels, 0) << "the window is not exactly 600x600 at (" << left << ", " << top << ")";
 
     // Every visible cell shows its tile, but one: the navigator's, which shows one of frames 0 to 2.
     std::vector<GridCell> navigatorCells;
@@ -230,8 +321,8 @@ TEST_F(WindowTest, ShowsTheShippedMazeWithTheNavigatorOnItsPath)
         for (int c = 0; c < CELLS; ++c) {
             const auto tile = tiles.find(maze.at(r, c));
             ASSERT_NE(tile, tiles.end()) << "unmapped cell " << describeCell(GridCell{r, c});
-            if (sameBlock(shot, c * TILE, r * TILE, tile->second, 0, 0, TILE, TILE)) continue;
-            if (navigatorFrameAt(shot, c * TILE, r * TILE) >= 0)
+            if (sameBlock(shot, left + c * TILE, top + r * TILE, tile->second, 0, 0, TILE, TILE)) continue;
+            if (navigatorFrameAt(shot, left + c * TILE, top + r * TILE) >= 0)
                 navigatorCells.push_back(GridCell{r, c});
             else
                 wrongCells += " " + describeCell(GridCell{r, c});
