@@ -1,6 +1,22 @@
-// console_key.cpp - one key from the console without echo (POSIX terminals).
+// console_key.cpp - one key from the console without echo (POSIX terminals;
+// a web page has none).
 
 #include "console_key.h"
+
+#ifdef __EMSCRIPTEN__
+
+namespace console {
+
+// A web page has no console: its only standard input is the browser's prompt
+// dialog, which no user expects after an error line. Nothing to wait for.
+int readKey()
+{
+    return -1;
+}
+
+}  // namespace console
+
+#else
 
 #include <cerrno>
 #include <termios.h>
@@ -56,3 +72,5 @@ int readKey()
 }
 
 }  // namespace console
+
+#endif  // __EMSCRIPTEN__

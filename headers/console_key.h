@@ -15,6 +15,8 @@
 //     would stop the process: it returns at once.
 //   - Reads the file descriptor directly, bypassing any buffering of
 //     std::cin or stdin.
+//   - In a web page (an Emscripten build) there is no console: it returns -1
+//     at once and never reads.
 #ifndef CONSOLE_KEY_H
 #define CONSOLE_KEY_H
 

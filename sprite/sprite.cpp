@@ -2,6 +2,7 @@
 #include "sprite.h"
 
 #include "SDL_image.h"
+#include "sprite_sdl.h"
 
 // ---- Construction and destruction -----------------------------------------
 
@@ -175,7 +176,7 @@ SDL_Surface* Sprite::convertToDisplay(SDL_Surface* loaded)
     if (SDL_GetVideoSurface() == nullptr) {
         SDL_SetError("Sprite::load: no video mode is set, so there is no display format to convert to");
     } else {
-        converted = SDL_DisplayFormat(loaded);
+        converted = sprite_sdl::toDisplayFormat(loaded);
     }
     return converted;
 }

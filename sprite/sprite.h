@@ -245,7 +245,7 @@ private:
     // (no sheet, or a caller's surface put into `image` with ownsImage 0).
     SDL_Surface* heldSheet_ = nullptr;
 
-    // SDL_DisplayFormat(loaded), or null with SDL_GetError() set.
+    // `loaded` converted to the display format, or null with SDL_GetError() set.
     static SDL_Surface* convertToDisplay(SDL_Surface* loaded);
     // Counts a surface put into `image` by hand with ownsImage set as held.
     void adoptOwnedImage();

@@ -1,6 +1,7 @@
 // sprite_collide.cpp - Sprite collision: frame boxes and pixel-exact overlap.
 #include "sprite.h"
 #include "sprite_pixels.h"
+#include "sprite_sdl.h"
 
 #include <cstring>
 
@@ -220,8 +221,8 @@ int Sprite::pixelCollide(const Sprite* other) const
                                                              (int)(top - boxA.top + areaA.cellY), bytes);
                 const Uint8* startB = sprite_pixels::pixelAt(sheetB, (int)(left - boxB.left + areaB.cellX),
                                                              (int)(top - boxB.top + areaB.cellY), bytes);
-                result = scanBytes(bytes, startA, sheetA->pitch, sheetA->format->colorkey, startB, sheetB->pitch,
-                                   sheetB->format->colorkey, (int)(right - left), (int)(bottom - top));
+                result = scanBytes(bytes, startA, sheetA->pitch, sprite_sdl::colourKeyOf(sheetA), startB, sheetB->pitch,
+                                   sprite_sdl::colourKeyOf(sheetB), (int)(right - left), (int)(bottom - top));
             }
             if (lockedA) {
                 SDL_UnlockSurface(sheetA);
