@@ -1,4 +1,4 @@
-# Entry points: make run, make test, make build, make bench.
+# Entry points: make run, make test, make build, make bench, make web, make web-serve.
 # The README's commands run scripts/install-deps.sh first, which brings make
 # itself on a bare system; each target below installs what it misses too.
 JOBS     ?= $(shell nproc)
@@ -7,6 +7,7 @@ BUILD    := build
 ASAN     := build-asan
 COMPAT   := build-compat
 BENCH    := build-bench
+WEB_PORT ?= 8000
 # libsdl1.2-compat, unpacked here by scripts/sdl12-compat.sh (never installed).
 COMPAT_SDL := $(CURDIR)/$(COMPAT)/sdl12-compat
 
@@ -27,7 +28,7 @@ SANITIZER_ENV := \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:exitcode=87 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0:exitcode=88
 
-.PHONY: all deps deps-test build run test test-normal test-sanitize test-compat bench clean
+.PHONY: all deps deps-test deps-web build run test test-normal test-sanitize test-compat bench web web-serve clean
 
 all: build
 
@@ -36,6 +37,9 @@ deps:
 
 deps-test:
 	@sh scripts/install-deps.sh test
+
+deps-web:
+	@sh scripts/install-deps.sh web
 
 # The program alone: no tests, no benchmarks.
 build: deps
@@ -50,13 +54,15 @@ test: test-normal test-sanitize test-compat
 
 test-normal: deps-test
 	@echo "== normal build"
-	@$(CMAKE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMAZE_TESTS=ON -DMAZE_BENCHMARKS=ON $(TEST_FLAGS) >/dev/null
+	@$(CMAKE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMAZE_TESTS=ON -DMAZE_BENCHMARKS=ON -DMAZE_WEB=ON \
+		$(TEST_FLAGS) >/dev/null
 	@$(CMAKE) --build $(BUILD) -j $(JOBS)
 	@cd $(BUILD) && $(CTEST)
 
 test-sanitize: deps-test
 	@echo "== sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer, LeakSanitizer)"
-	@$(CMAKE) -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DMAZE_SANITIZE=ON -DMAZE_BENCHMARKS=OFF $(TEST_FLAGS) >/dev/null
+	@$(CMAKE) -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DMAZE_SANITIZE=ON -DMAZE_BENCHMARKS=OFF -DMAZE_WEB=OFF \
+		$(TEST_FLAGS) >/dev/null
 	@$(CMAKE) --build $(ASAN) -j $(JOBS)
 	@cd $(ASAN) && env $(SANITIZER_ENV) $(CTEST) $(SKIP_SLOW)
 
@@ -77,6 +83,16 @@ bench: deps-test
 		[ -x "$$bench" ] || continue; \
 		echo "== $$bench"; (cd $(BENCH)/run && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$(CURDIR)/$$bench"); \
 	done
+
+# The program as a web page, in $(BUILD)/page.
+web: deps-web
+	@$(CMAKE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMAZE_TESTS=OFF -DMAZE_BENCHMARKS=OFF -DMAZE_WEB=ON \
+		$(CMAKE_FLAGS) >/dev/null
+	@$(CMAKE) --build $(BUILD) --target web -j $(JOBS)
+
+# Serves the page on http://127.0.0.1:$(WEB_PORT)/ until Ctrl-C.
+web-serve: web
+	node web/serve.js $(BUILD)/page $(WEB_PORT)
 
 clean:
 	rm -rf $(BUILD) $(ASAN) $(COMPAT) $(BENCH)

@@ -5,8 +5,9 @@
 # command to run.  Needs nothing but a Debian base system: this is what the
 # README's commands run first, before make is there.
 #
-# Usage: sh scripts/install-deps.sh [run|test]
+# Usage: sh scripts/install-deps.sh [run|web|test]
 #   run   building and running the program (the default)
+#   web   building and serving it as a web page too
 #   test  everything else too: tests, benchmarks, lint, the window tests
 set -eu
 
@@ -18,7 +19,13 @@ libsdl1.2-dev libsdl-image1.2-dev
 EOF_RUN
 }
 
-# What the test command needs on top of the run set.  One group a line, with
+# What the web page needs on top of the run set: its compiler, and node for
+# Emscripten and for the page's server.
+web_packages() {
+    echo emscripten nodejs
+}
+
+# What the test command needs on top of the run and web sets.  One group a line, with
 # what needs it; add new packages here.
 test_packages() {
     sed 's/#.*//' <<'EOF_TEST'
@@ -26,15 +33,17 @@ libgtest-dev libgmock-dev          # the unit tests
 libbenchmark-dev                   # the benchmarks
 xvfb x11-apps x11-utils imagemagick # the window test: X server, xwd, xwininfo, convert
 libsdl2-2.0-0                      # the leg on SDL 1.2's compatibility layer over SDL 2
+chromium                           # the web page test
 EOF_TEST
 }
 
 set_name=${1:-run}
 case $set_name in
     run) packages=$(run_packages) ;;
-    test) packages="$(run_packages) $(test_packages)" ;;
+    web) packages="$(run_packages) $(web_packages)" ;;
+    test) packages="$(run_packages) $(web_packages) $(test_packages)" ;;
     *)
-        echo "usage: sh scripts/install-deps.sh [run|test]" >&2
+        echo "usage: sh scripts/install-deps.sh [run|web|test]" >&2
         exit 2
         ;;
 esac
