@@ -21,10 +21,24 @@ void restoreDefaultSignals()
     std::signal(SIGTERM, SIG_DFL);
 }
 
+// SDL_INIT_EVERYTHING starts the audio subsystem too, and on a machine without
+// sound the system's default driver writes its complaints to the standard
+// error stream, which carries the walk's trace. The program plays no sound, so
+// unless the user names a driver, SDL gets the silent one. An empty name
+// counts as none, as SDL itself takes it.
+void chooseSilentAudioByDefault()
+{
+    const char* chosen = std::getenv("SDL_AUDIODRIVER");
+    if (chosen == nullptr || chosen[0] == '\0') {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+}
+
 }  // namespace
 
 void initVideo()
 {
+    chooseSilentAudioByDefault();
     if (SDL_Init(SDL_INIT_EVERYTHING | SDL_INIT_NOPARACHUTE) >= 0) {
         std::atexit(SDL_Quit);
     }

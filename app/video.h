@@ -18,7 +18,9 @@
 // never free it.
 extern SDL_Surface* gScreen;
 
-// Starts every SDL subsystem without SDL's fatal-signal handlers, registers
+// Starts every SDL subsystem without SDL's fatal-signal handlers, on SDL's
+// silent "dummy" audio driver unless SDL_AUDIODRIVER names another (the
+// environment variable is set to "dummy" when it is unset or empty), registers
 // SDL_Quit with atexit when that start succeeds, opens the 600x600x32
 // display surface into gScreen and hides the mouse cursor.
 // SIGINT and SIGTERM keep their default action (ending the process), since
