@@ -34,13 +34,13 @@ Maze::~Maze()
 
 namespace {
 
-// True when a grid of rows x cols may be allocated. A row costs storage even
-// with no columns, so it counts as at least one cell; otherwise "100000000 0"
-// would pass as an empty grid and still allocate a hundred million rows.
+// True when a grid of rows x cols (neither negative) may be allocated. Every
+// row is an allocation of its own, so "16777216 1" would cost twelve times
+// what its cells do, and "100000000 0" would allocate a hundred million
+// empty rows: each row is charged its real cost.
 bool isGridSizeAllowed(int rows, int cols)
 {
-    long long rowCost = cols > 0 ? cols : 1;
-    return (long long)rows * rowCost <= MAZE_MAX_CELLS;
+    return (long long)rows * ((long long)cols + MAZE_ROW_COST) <= MAZE_MAX_COST;
 }
 
 // The cell code for a maze file character, or CELL_UNSET if it maps to none.
@@ -70,10 +70,8 @@ bool readGridSize(std::istream& file, const char* fileName, int& rows, int& cols
     } else if (rows < 0 || cols < 0) {
         std::fprintf(stderr, "Maze file \"%s\": negative size %d by %d\n", fileName, rows, cols);
     } else if (!isGridSizeAllowed(rows, cols)) {
-        std::fprintf(stderr,
-                     "Maze file \"%s\": %d by %d is larger than the "
-                     "limit of %lld cells (4096 by 4096)\n",
-                     fileName, rows, cols, MAZE_MAX_CELLS);
+        std::fprintf(stderr, "Maze file \"%s\": %d by %d needs more memory than a grid of 4096 by 4096\n", fileName,
+                     rows, cols);
     } else {
         usable = true;
     }
@@ -105,8 +103,8 @@ void Maze::load(std::istream& in, const char* name)
     int rows = 0;
     int cols = 0;
     if (readGridSize(in, shownName, rows, cols)) {
-        // The grid leaves new cells without a value; a cell the file does
-        // not set must read as unset.
+        // The grid fills new cells with 0, which is CELL_START: a cell the
+        // file does not set must read as unset instead.
         grid.resize(rows, cols);
         for (int r = 0; r < rows; r++) {
             for (int c = 0; c < cols; c++) {

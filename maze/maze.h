@@ -22,10 +22,11 @@
 // than the column count, or a missing row line.
 //
 // Limits:
-//   - A maze holds at most MAZE_MAX_CELLS cells (4096 by 4096); a row counts
-//     as at least one cell even with no columns, since each row is a separate
-//     allocation. A larger, negative or unreadable size leaves an empty grid
-//     and writes one line to stderr.
+//   - A maze costs at most what a 4096 by 4096 grid costs (about 64 MB):
+//     each row is charged its cells and MAZE_ROW_COST cells more for its own
+//     allocation, so one row of 16777216 columns fits and 16777216 rows of
+//     one column do not. A larger, negative or unreadable size leaves an
+//     empty grid and writes one line to stderr.
 //   - A mapped character past the last column ends the process through the
 //     grid's index error, as does any read of a cell outside the grid.
 //   - The walk (maze_walk.h) takes every step of the plain depth-first walk
@@ -76,8 +77,16 @@ enum MoveDirection {
 // row r, column c is drawn at x = c * TILE_SIZE, y = r * TILE_SIZE.
 const int TILE_SIZE = 20;
 
-// The largest grid the loader accepts, in cells.
+// The cells of the largest square grid the loader accepts, 4096 by 4096.
 const long long MAZE_MAX_CELLS = 4096LL * 4096LL;
+
+// What a grid row costs besides its cells, counted in cells: the row's own
+// vector and the heap's smallest share of its array.
+const long long MAZE_ROW_COST = (long long)((sizeof(apvector<int>) + 32) / sizeof(int));
+
+// The loader accepts rows by cols when rows * (cols + MAZE_ROW_COST), the
+// grid's cost in cells, is at most this: the cost of 4096 by 4096.
+const long long MAZE_MAX_COST = 4096LL * (4096LL + MAZE_ROW_COST);
 
 // The pause after each step's picture, in milliseconds.
 const Uint32 MAZE_STEP_DELAY = 150;

@@ -16,6 +16,8 @@
 #include <deque>
 #include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -198,6 +200,49 @@ TEST_F(ProgramRun, VideoModeFailureIsOneLineAndStatusOne)
     EXPECT_EQ(WEXITSTATUS(outcome.status), 1);
     // It gives up at once instead of sitting through the start pause.
     EXPECT_LT(outcome.seconds, START_PAUSE);
+}
+
+//------------------------------------------------------------------------------------------------------
+// Too little memory for the largest maze
+//------------------------------------------------------------------------------------------------------
+
+TEST_F(ProgramRun, ShortOfMemoryEndsWithOneLineAndStatusOne)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer cannot start under an address-space limit of this size";
+#else
+    // With memory enough the walk takes two steps and ends on the finish.
+    writeMaze("4096 4096\n*** f\n");
+    const char* const limitsKiB[] = {"90000", "100000", "110000", "120000"};
+    std::vector<ChildProcess> children(sizeof limitsKiB / sizeof *limitsKiB);
+    for (size_t i = 0; i < children.size(); i++) {
+        ChildOptions o = options();
+        o.program = "/bin/sh";
+        o.args = {"-c", std::string("ulimit -v ") + limitsKiB[i] + " && exec \"$0\"", MAZE_EXECUTABLE};
+        o.stderrPath = dir.path() + "/stderr" + std::to_string(i) + ".txt";
+        ASSERT_TRUE(children[i].start(o)) << children[i].error();
+    }
+    const std::string finished = "Drawing Maze\npos x:0, pos y:3Drawing Maze\npos x:0, pos y:4";
+    for (size_t i = 0; i < children.size(); i++) {
+        SCOPED_TRACE(std::string("ulimit -v ") + limitsKiB[i]);
+        ASSERT_TRUE(children[i].waitExit(60.0));
+        std::string err;
+        ASSERT_TRUE(readFile(dir.path() + "/stderr" + std::to_string(i) + ".txt", &err));
+        ASSERT_TRUE(WIFEXITED(children[i].status())) << describeStatus(children[i].status()) << "\n" << err;
+        if (WEXITSTATUS(children[i].status()) == 0) {
+            EXPECT_EQ(err, finished);
+        } else {
+            EXPECT_EQ(WEXITSTATUS(children[i].status()), 1);
+            // One line: the grid's or the walk's allocation that failed.
+            ASSERT_FALSE(err.empty());
+            EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+            bool named = err.rfind("Cannot allocate a vector of ", 0) == 0 ||
+                         err.rfind("Maze walk: cannot allocate ", 0) == 0 ||
+                         err.rfind("Cannot open the 600x600 window: ", 0) == 0;
+            EXPECT_TRUE(named) << err;
+        }
+    }
+#endif
 }
 
 //------------------------------------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 // Tests of the Maze grid and its maze file loader.
 
+#include <malloc.h>
+
 #include <chrono>
 #include <cstdio>
 #include <sstream>
@@ -163,14 +165,18 @@ TEST_F(MazeLoaderTest, RefusesBadDimensionsWithOneLineAndAnEmptyGrid)
         {"count out of int range", "99999999999 3\n***\n", "the row and column counts are not two integers\n"},
         {"negative rows", "-1 4\n****\n", "negative size -1 by 4\n"},
         {"negative columns", "2 -3\n", "negative size 2 by -3\n"},
-        {"one cell over the limit", "4097 4096\n",
-         "4097 by 4096 is larger than the limit of 16777216 cells (4096 by 4096)\n"},
-        {"huge square", "100000 100000\n",
-         "100000 by 100000 is larger than the limit of 16777216 cells (4096 by 4096)\n"},
+        {"one row over the limit", "4097 4096\n", "4097 by 4096 needs more memory than a grid of 4096 by 4096\n"},
+        {"huge square", "100000 100000\n", "100000 by 100000 needs more memory than a grid of 4096 by 4096\n"},
         {"product past int range", "2000000000 2000000000\n",
-         "2000000000 by 2000000000 is larger than the limit of 16777216 cells (4096 by 4096)\n"},
+         "2000000000 by 2000000000 needs more memory than a grid of 4096 by 4096\n"},
         {"many rows without columns", "100000000 0\n",
-         "100000000 by 0 is larger than the limit of 16777216 cells (4096 by 4096)\n"},
+         "100000000 by 0 needs more memory than a grid of 4096 by 4096\n"},
+        {"as many rows of one column as the largest grid has cells", "16777216 1\n",
+         "16777216 by 1 needs more memory than a grid of 4096 by 4096\n"},
+        {"the most rows of no columns, and one more", "1402198 0\n",
+         "1402198 by 0 needs more memory than a grid of 4096 by 4096\n"},
+        {"one row of the most columns, and one more", "1 16826357\n",
+         "1 by 16826357 needs more memory than a grid of 4096 by 4096\n"},
     };
     for (const RefusedCase& tc : cases) {
         SCOPED_TRACE(tc.name);
@@ -190,18 +196,79 @@ TEST_F(MazeLoaderTest, RefusesBadDimensionsWithOneLineAndAnEmptyGrid)
     }
 }
 
-TEST_F(MazeLoaderTest, AcceptsTheLargestGrid)
+TEST_F(MazeLoaderTest, AcceptsTheLargestGrids)
 {
-    std::string path = dir.writeFile("maze.txt", "4096 4096\n*f\n");
-    testing::internal::CaptureStderr();
-    Maze maze(path.c_str());
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    ASSERT_EQ(maze.numRows(), 4096);
-    ASSERT_EQ(maze.numCols(), 4096);
-    EXPECT_EQ(maze.cell(0, 0), CELL_WALL);
-    EXPECT_EQ(maze.cell(0, 1), CELL_FINISH);
-    EXPECT_EQ(maze.cell(0, 2), CELL_UNSET);
-    EXPECT_EQ(maze.cell(4095, 4095), CELL_UNSET);
+    struct LargeCase {
+        const char* name;
+        int rows;
+        int cols;
+    };
+    const LargeCase cases[] = {
+        {"4096 by 4096", 4096, 4096},
+        {"one row of 16777216 columns", 1, 16777216},
+        {"one row of the most columns", 1, 16826356},
+        {"the most rows of no columns", 1402197, 0},
+    };
+    for (const LargeCase& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        std::string path = dir.writeFile("maze.txt", std::to_string(tc.rows) + " " + std::to_string(tc.cols) + "\n" +
+                                                         (tc.cols >= 2 ? "*f\n" : "\n"));
+        testing::internal::CaptureStderr();
+        Maze maze(path.c_str());
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        ASSERT_EQ(maze.numRows(), tc.rows);
+        ASSERT_EQ(maze.numCols(), tc.cols);
+        if (tc.cols >= 2) {
+            EXPECT_EQ(maze.cell(0, 0), CELL_WALL);
+            EXPECT_EQ(maze.cell(0, 1), CELL_FINISH);
+            EXPECT_EQ(maze.cell(0, 2), CELL_UNSET);
+            EXPECT_EQ(maze.cell(tc.rows - 1, tc.cols - 1), CELL_UNSET);
+        }
+    }
+}
+
+#ifndef MAZE_TEST_ASAN
+// Bytes the heap has handed out and not taken back.
+size_t heapInUse()
+{
+    struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+#endif
+
+TEST_F(MazeLoaderTest, NoAcceptedGridCostsMuchMoreThanTheLargestSquare)
+{
+#ifdef MAZE_TEST_ASAN
+    GTEST_SKIP() << "the sanitizer's allocator keeps its own books; mallinfo2 does not see them";
+#else
+    struct ShapeCase {
+        int rows;
+        int cols;
+    };
+    // The square first: the others are measured against it. The rest are
+    // the most rows the limit lets through for a few column counts.
+    std::vector<ShapeCase> cases = {{4096, 4096}};
+    const int columnCounts[] = {0, 1, 64};
+    for (int cols : columnCounts) {
+        cases.push_back({(int)(MAZE_MAX_COST / (cols + MAZE_ROW_COST)), cols});
+    }
+    cases.push_back({1, (int)(MAZE_MAX_COST - MAZE_ROW_COST)});
+    size_t squareCost = 0;
+    for (const ShapeCase& tc : cases) {
+        SCOPED_TRACE(std::to_string(tc.rows) + " by " + std::to_string(tc.cols));
+        std::string path = dir.writeFile("maze.txt", std::to_string(tc.rows) + " " + std::to_string(tc.cols) + "\n");
+        size_t before = heapInUse();
+        Maze* maze = new Maze(path.c_str());
+        size_t cost = heapInUse() - before;
+        ASSERT_EQ(maze->numRows(), tc.rows) << "refused";
+        delete maze;
+        if (squareCost == 0) {
+            squareCost = cost;
+            EXPECT_GE(cost, (size_t)MAZE_MAX_CELLS * sizeof(int));
+        }
+        EXPECT_LE(cost, squareCost + squareCost / 20) << "the grid costs " << cost << " bytes";
+    }
+#endif
 }
 
 TEST_F(MazeLoaderTest, MappedCharacterPastTheLastColumnEndsTheProcess)

@@ -383,6 +383,31 @@ TEST_F(MazeSolveTest, RandomMazesTraceAsThePlainRecursionUntilItWouldNeverEnd)
     }
 }
 
+TEST_F(MazeSolveTest, RunningShortOfMemoryEndsWithOneLineAndStatusOne)
+{
+#ifdef MAZE_TEST_ASAN
+    GTEST_SKIP() << "AddressSanitizer maps its shadow memory up front, so no address-space limit can leave the grid "
+                    "room and the walk none";
+#else
+    // The entry is open and the finish beside it: with its memory the walk
+    // would end at once with status 0.
+    Maze* maze = loadMazeText("4096 4096\n*** f\n");
+    ASSERT_EQ(maze->numRows(), 4096);
+    EXPECT_EXIT(
+        {
+            if (!limitAddressSpaceTo(4u << 20)) {
+                std::fprintf(stderr, "no limit");
+                std::exit(2);
+            }
+            maze->solve(0, 3, MOVE_DOWN);
+            std::exit(3);
+        },
+        testing::ExitedWithCode(1),
+        testing::Eq("Maze walk: cannot allocate 16777216 bytes for the record of entered cells\n"));
+    delete maze;
+#endif
+}
+
 // ---------------------------------------------------------------------------
 // Long corridors on a small stack
 // ---------------------------------------------------------------------------

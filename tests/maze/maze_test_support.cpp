@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 ScratchDir::ScratchDir()
 {
     const char* base = std::getenv("TMPDIR");
@@ -54,4 +57,21 @@ std::string walkTrace(const std::vector<std::pair<int, int>>& cells)
         trace += "Drawing Maze\npos x:" + std::to_string(rc.first) + ", pos y:" + std::to_string(rc.second);
     }
     return trace;
+}
+
+bool limitAddressSpaceTo(size_t extraBytes)
+{
+    bool limited = false;
+    unsigned long pages = 0;
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (statm != nullptr) {
+        if (std::fscanf(statm, "%lu", &pages) == 1) {
+            struct rlimit limit;
+            limit.rlim_cur = (rlim_t)pages * (rlim_t)sysconf(_SC_PAGESIZE) + extraBytes;
+            limit.rlim_max = limit.rlim_cur;
+            limited = setrlimit(RLIMIT_AS, &limit) == 0;
+        }
+        std::fclose(statm);
+    }
+    return limited;
 }

@@ -7,6 +7,7 @@
 #ifndef MAZE_TEST_SUPPORT_H
 #define MAZE_TEST_SUPPORT_H
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -34,5 +35,22 @@ std::string mazeText(const std::vector<std::string>& rows);
 // What the walk writes to stderr when it enters `cells` in order: for each
 // one "Drawing Maze\n" and then "pos x:<row>, pos y:<col>".
 std::string walkTrace(const std::vector<std::pair<int, int>>& cells);
+
+// Lets this process map at most `extraBytes` more address space than it
+// holds now (RLIMIT_AS), so that larger allocations fail. For a child
+// process of a test: the limit cannot be raised again. False if the current
+// size cannot be read or the limit cannot be set.
+bool limitAddressSpaceTo(size_t extraBytes);
+
+// MAZE_TEST_ASAN is defined in a build with AddressSanitizer, whose shadow
+// memory makes address-space limits meaningless and whose allocator keeps
+// books of its own.
+#if defined(__SANITIZE_ADDRESS__)
+#define MAZE_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MAZE_TEST_ASAN 1
+#endif
+#endif
 
 #endif  // MAZE_TEST_SUPPORT_H

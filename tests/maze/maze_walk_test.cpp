@@ -1,6 +1,8 @@
 // Tests of walkMaze: the walk against its plain recursion, the loop rule,
 // and what the step function is told and can do.
 
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <set>
 #include <string>
@@ -244,6 +246,48 @@ TEST(MazeWalkTest, EntryOutsideTheGridIsReportedWithoutReadingTheGrid)
     Recorder recorder;
     EXPECT_EQ(walkMaze(empty, 0, 3, MOVE_DOWN, recordStep, &recorder).end, WALK_OUTSIDE);
     delete maze;
+}
+
+#ifndef MAZE_TEST_ASAN
+// Sets the address-space limit on the first step, so that the walk has its
+// marks but no room for its path to grow.
+bool limitOnFirstStep(Maze& maze, const MazeStep& step, void* context)
+{
+    (void)maze;
+    (void)context;
+    if (step.number == 0 && !limitAddressSpaceTo(0)) {
+        std::fprintf(stderr, "no limit");
+        std::exit(2);
+    }
+    return true;
+}
+#endif
+
+TEST(MazeWalkTest, APathThatCannotGrowEndsTheWalkWithoutAnException)
+{
+#ifdef MAZE_TEST_ASAN
+    GTEST_SKIP() << "AddressSanitizer maps its shadow memory up front, so an address-space limit says nothing about "
+                    "the walk's own allocations";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process: no free heap left over from other tests
+    // A corridor whose path needs 4 MB: more than a fresh process has spare.
+    Maze maze;
+    const int length = 16 << 20;
+    maze.grid.resize(1, length);
+    for (int c = 0; c < length; c++) {
+        maze.grid[0][c] = CELL_EMPTY;
+    }
+    EXPECT_EXIT(
+        {
+            MazeWalkResult result = walkMaze(maze, 0, 0, MOVE_RIGHT, limitOnFirstStep, nullptr);
+            bool refused = result.end == WALK_NO_MEMORY && std::string(result.missingWhat) == "the path" &&
+                           result.missingBytes >= 512 && result.steps > 1 && result.steps < length;
+            std::fprintf(stderr, "end %d, %zu bytes for %s after %lld steps", (int)result.end, result.missingBytes,
+                         result.missingWhat != nullptr ? result.missingWhat : "nothing", result.steps);
+            std::exit(refused ? 3 : 4);
+        },
+        testing::ExitedWithCode(3), testing::ContainsRegex("for the path"));
+#endif
 }
 
 }  // namespace
