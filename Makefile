@@ -1,4 +1,4 @@
-# Entry points: make run, make test, make build, make bench, make web, make web-serve.
+# Entry points: make run, make test, make build, make bench, make web, make web-serve, make fuzz.
 # The README's commands run scripts/install-deps.sh first, which brings make
 # itself on a bare system; each target below installs what it misses too.
 JOBS     ?= $(shell nproc)
@@ -8,6 +8,8 @@ ASAN     := build-asan
 COMPAT   := build-compat
 BENCH    := build-bench
 WEB_PORT ?= 8000
+FUZZ     := build-fuzz
+FUZZ_SECONDS ?= 60
 # libsdl1.2-compat, unpacked here by scripts/sdl12-compat.sh (never installed).
 COMPAT_SDL := $(CURDIR)/$(COMPAT)/sdl12-compat
 
@@ -28,7 +30,8 @@ SANITIZER_ENV := \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:exitcode=87 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0:exitcode=88
 
-.PHONY: all deps deps-test deps-web build run test test-normal test-sanitize test-compat bench web web-serve clean
+.PHONY: all deps deps-test deps-web build run test test-normal test-sanitize test-compat bench web web-serve fuzz \
+	clean
 
 all: build
 
@@ -94,5 +97,14 @@ web: deps-web
 web-serve: web
 	node web/serve.js $(BUILD)/page $(WEB_PORT)
 
+# Each fuzz target runs FUZZ_SECONDS from its corpus, side by side; a
+# finding fails the run and names the file it was saved to.
+fuzz:
+	@sh scripts/install-deps.sh fuzz
+	@$(CMAKE) -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+		-DMAZE_FUZZ=ON -DMAZE_TESTS=OFF -DMAZE_BENCHMARKS=OFF -DMAZE_EXAMPLES=OFF $(CMAKE_FLAGS) >/dev/null
+	@$(CMAKE) --build $(FUZZ) -j $(JOBS)
+	@sh scripts/fuzz.sh $(FUZZ) $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD) $(ASAN) $(COMPAT) $(BENCH)
+	rm -rf $(BUILD) $(ASAN) $(COMPAT) $(BENCH) $(FUZZ)

@@ -5,10 +5,11 @@
 # command to run.  Needs nothing but a Debian base system: this is what the
 # README's commands run first, before make is there.
 #
-# Usage: sh scripts/install-deps.sh [run|web|test]
+# Usage: sh scripts/install-deps.sh [run|web|test|fuzz]
 #   run   building and running the program (the default)
 #   web   building and serving it as a web page too
 #   test  everything else too: tests, benchmarks, lint, the window tests
+#   fuzz  the run set and what `make fuzz` needs
 set -eu
 
 # What building and running the program needs, and nothing more.
@@ -37,13 +38,19 @@ chromium                           # the web page test
 EOF_TEST
 }
 
+# What `make fuzz` needs on top of the run set: clang and its libFuzzer.
+fuzz_packages() {
+    echo clang libclang-rt-14-dev
+}
+
 set_name=${1:-run}
 case $set_name in
     run) packages=$(run_packages) ;;
     web) packages="$(run_packages) $(web_packages)" ;;
     test) packages="$(run_packages) $(web_packages) $(test_packages)" ;;
+    fuzz) packages="$(run_packages) $(fuzz_packages)" ;;
     *)
-        echo "usage: sh scripts/install-deps.sh [run|web|test]" >&2
+        echo "usage: sh scripts/install-deps.sh [run|web|test|fuzz]" >&2
         exit 2
         ;;
 esac
