@@ -12,9 +12,9 @@
 //     index error), which would end the fuzzing too. overrunsRow() tells it
 //     from the plain reading; the maze tests check that predicate against
 //     the loader itself, in a child process, on generated files.
-//   - grids the loader accepts that cost more than FUZZ_MAZE_CELLS cells,
-//     a row counting as ROW_COST cells besides its own (it is a separate
-//     allocation): filling and drawing them would slow every run down, and
+//   - grids the loader accepts that cost more than FUZZ_MAZE_COST cells by
+//     the loader's own measure (each row charged MAZE_ROW_COST cells besides
+//     its own): filling and drawing them would slow every run down, and
 //     their sizes are the tests' job. Sizes above the loader's limit still
 //     run, since refusing them is cheap and part of what is fuzzed.
 //
@@ -37,8 +37,7 @@
 namespace {
 
 // About 2^18: the costliest accepted grid that is loaded, filled and drawn.
-const long long FUZZ_MAZE_CELLS = 1LL << 18;
-const long long ROW_COST = 16;
+const long long FUZZ_MAZE_COST = 1LL << 18;
 
 SDL_Surface* gScreen = nullptr;
 Maze* gMaze = nullptr;
@@ -86,13 +85,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string text((const char*)data, size);
     PlainMaze plain = readPlainMaze(text);
     bool sizeUsable = plain.sized && plain.rows >= 0 && plain.cols >= 0;
-    long long cells = (long long)plain.rows * (plain.cols > 0 ? plain.cols : 1);
-    bool large = sizeUsable && (long long)plain.rows * (plain.cols + ROW_COST) > FUZZ_MAZE_CELLS;
-    bool skipped = (large && cells <= MAZE_MAX_CELLS) || overrunsRow(plain);
+    long long cost = (long long)plain.rows * ((long long)plain.cols + MAZE_ROW_COST);
+    bool accepted = sizeUsable && cost <= MAZE_MAX_COST;
+    bool skipped = (accepted && cost > FUZZ_MAZE_COST) || overrunsRow(plain);
     if (!skipped) {
         std::istringstream in(text);
         gMaze->load(in, "fuzz.txt");
-        checkGridAgainstPlain(*gMaze, plain, sizeUsable && !large);
+        checkGridAgainstPlain(*gMaze, plain, accepted);
         SDL_FillRect(gScreen, nullptr, gMarker);
         gMaze->draw(gScreen);
         checkDrawnCells(*gMaze, gScreen, gMarker);
