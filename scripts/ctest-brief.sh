@@ -20,7 +20,7 @@ trap 'rm -f "$status_file"' EXIT
     { notrun = 0 }
     /^Label Time Summary:$/ { labels = 1; next }
     labels && /sec\*proc/ { next }
-    { labels = 0 }
+    labels && /^$/ { labels = 0; next }
     { print; fflush() }
 '
 status=$(cat "$status_file")

@@ -73,6 +73,13 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 
 export DEBIAN_FRONTEND=noninteractive
-apt-get update -q </dev/null
+# apt's own lines go to a log, shown only when it fails.
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+echo "install-deps: installing$missing"
 # shellcheck disable=SC2086
-apt-get install -y -q --no-install-recommends $missing </dev/null
+if ! { apt-get update -q && apt-get install -y -q --no-install-recommends -o DPkg::Lock::Timeout=300 $missing; } </dev/null >"$log" 2>&1; then
+    cat "$log" >&2
+    echo "install-deps: apt-get failed" >&2
+    exit 1
+fi
