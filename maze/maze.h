@@ -153,7 +153,11 @@ public:
     // Writes "Drawing Maze\n" to stderr, draws every cell's tile at
     // (c * TILE_SIZE, r * TILE_SIZE) on `target` with the navigator instead
     // of the tile on its cell, and updates the whole surface on screen.
-    // Unset cells are left as they were. A null target, or a maze without
+    // Unset cells are left as they were. Each tile sprite is left on the
+    // last cell of its kind in row order, the navigator on its cell with
+    // frame (SDL_GetTicks() / 30) % 3. Only cells whose tile (or its shadow)
+    // can touch the target are blitted, so a step costs the visible cells
+    // and one pass over the codes at most. A null target, or a maze without
     // sprites, gets the trace and nothing else.
     void draw(SDL_Surface* target);
 
@@ -188,6 +192,7 @@ private:
     void loadFile(const char* fileName);
     void readRow(int row, apstring& line);
     void drawCell(SDL_Surface* target, int row, int col);
+    void placeTilesOnLastCells();
     static bool showStep(Maze& maze, const MazeStep& step, void* context);
 };
 

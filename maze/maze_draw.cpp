@@ -33,19 +33,138 @@ void Maze::releaseImages()
 // ---------------------------------------------------------------------------
 // Drawing
 // ---------------------------------------------------------------------------
+//
+// A draw paints every cell in order, but only the cells whose tile can touch
+// the target are blitted: on a large maze the rest lie wholly outside it and
+// the blit would clip them away. What the full pass leaves in the sprites is
+// set directly instead: each tile sprite stands on the last cell of its kind,
+// found by a pass over the codes from the end of the grid.
+
+namespace {
+
+// How far a sprite can paint left of (or above) its position: its shadow's
+// offset, when it has a shadow drawn under it and that offset is negative.
+long long reachBack(const Sprite* sprite, bool across)
+{
+    long long reach = 0;
+    if (sprite != nullptr && sprite->shadowEnabled == 1 && sprite->shadowImage != nullptr) {
+        long long offset = across ? sprite->shadowOffsetX : sprite->shadowOffsetY;
+        reach = offset < 0 ? -offset : 0;
+    }
+    return reach;
+}
+
+// The number of leading cells out of `count` along one axis whose tiles can
+// touch a target of `extent` pixels, given the sprites' largest reach back.
+int touchingCells(int count, int extent, long long reach)
+{
+    long long touching = ((long long)extent + reach + TILE_SIZE - 1) / TILE_SIZE;
+    return touching < count ? (int)(touching < 0 ? 0 : touching) : count;
+}
+
+// True when some cell of `row` (cols cells) holds one of the codes in `kinds`.
+// Written without an early exit so that the compiler can test several cells
+// at once: most rows of a large maze are read only here.
+bool rowHoldsAny(const int* row, int cols, const int kinds[4])
+{
+    int found = 0;
+    for (int c = 0; c < cols; c++) {
+        int code = row[c];
+        found |= (code == kinds[0]) | (code == kinds[1]) | (code == kinds[2]) | (code == kinds[3]);
+    }
+    return found != 0;
+}
+
+}  // namespace
 
 void Maze::draw(SDL_Surface* target)
 {
     std::fprintf(stderr, "Drawing Maze\n");
     if (target != nullptr) {
-        int rows = numRows();
-        int cols = numCols();
+        Sprite* sprites[] = {startTile, finishTile, wallTile, emptyTile, navigator};
+        long long reachX = 0;
+        long long reachY = 0;
+        for (const Sprite* sprite : sprites) {
+            reachX = reachBack(sprite, true) > reachX ? reachBack(sprite, true) : reachX;
+            reachY = reachBack(sprite, false) > reachY ? reachBack(sprite, false) : reachY;
+        }
+        int rows = touchingCells(numRows(), target->h, reachY);
+        int cols = touchingCells(numCols(), target->w, reachX);
         for (int r = 0; r < rows; r++) {
             for (int c = 0; c < cols; c++) {
                 drawCell(target, r, c);
             }
         }
+        bool navigatorInGrid = currentRow >= 0 && currentRow < numRows() && currentCol >= 0 && currentCol < numCols();
+        if (navigatorInGrid && (currentRow >= rows || currentCol >= cols)) {
+            // Out of sight, but its position and frame are set all the same.
+            drawCell(target, currentRow, currentCol);
+        }
+        placeTilesOnLastCells();
         SDL_UpdateRect(target, 0, 0, 0, 0);
+    }
+}
+
+void Maze::placeTilesOnLastCells()
+{
+    Sprite* const byCode[4] = {startTile, wallTile, emptyTile, finishTile};  // indexed by CellCode
+    int lastRow[5] = {-1, -1, -1, -1, -1};
+    int lastCol[5] = {-1, -1, -1, -1, -1};
+    unsigned wanted = 0;
+    for (int code = 0; code < 4; code++) {
+        wanted |= byCode[code] != nullptr ? 1u << code : 0u;
+    }
+    int rows = numRows();
+    int cols = numCols();
+    for (int r = rows - 1; r >= 0 && wanted != 0 && cols > 0; r--) {
+        const int* row = &grid[r][0];
+        // The kinds still wanted, the first repeated where fewer than four.
+        int kinds[4];
+        int count = 0;
+        for (int code = 0; code < 4; code++) {
+            if ((wanted & (1u << code)) != 0) {
+                kinds[count++] = code;
+            }
+        }
+        for (int k = count; k < 4; k++) {
+            kinds[k] = kinds[0];
+        }
+        if (rowHoldsAny(row, cols, kinds)) {
+            for (int c = cols - 1; c >= 0 && wanted != 0; c--) {
+                int code = row[c];
+                bool underNavigator = r == currentRow && c == currentCol;
+                if (code >= 0 && code < 4 && (wanted & (1u << code)) != 0 && !underNavigator) {
+                    lastRow[code] = r;
+                    lastCol[code] = c;
+                    wanted &= ~(1u << code);
+                }
+            }
+        }
+    }
+    // The navigator's cell too: its sprite might be one of the tiles.
+    Sprite* const sprites[5] = {byCode[0], byCode[1], byCode[2], byCode[3], navigator};
+    bool navigatorInGrid = currentRow >= 0 && currentRow < rows && currentCol >= 0 && currentCol < cols;
+    lastRow[4] = navigatorInGrid && navigator != nullptr ? currentRow : -1;
+    lastCol[4] = currentCol;
+    // Earliest cell first, so that a sprite shared by two kinds ends on the
+    // later of their cells, as the full pass leaves it.
+    int order[5] = {0, 1, 2, 3, 4};
+    for (int i = 1; i < 5; i++) {
+        for (int j = i; j > 0; j--) {
+            int a = order[j - 1];
+            int b = order[j];
+            bool later = lastRow[a] > lastRow[b] || (lastRow[a] == lastRow[b] && lastCol[a] > lastCol[b]);
+            if (later) {
+                order[j - 1] = b;
+                order[j] = a;
+            }
+        }
+    }
+    for (int kind : order) {
+        if (lastRow[kind] >= 0) {
+            sprites[kind]->x = (double)(lastCol[kind] * TILE_SIZE);
+            sprites[kind]->y = (double)(lastRow[kind] * TILE_SIZE);
+        }
     }
 }
 

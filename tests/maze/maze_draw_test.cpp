@@ -1,6 +1,8 @@
 // Tests of the Maze renderer on the dummy video driver's screen surface.
 
 #include <cstdlib>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -141,6 +143,10 @@ protected:
         return rgb;
     }
 
+public:
+    int redAt(int row, int col) { return blockRed(row, col); }
+
+protected:
     // The red of the block at cell (row, col) if every pixel of it carries
     // the tile pattern with one red, else -1.
     int blockRed(int row, int col)
@@ -342,6 +348,163 @@ TEST_F(MazeDrawTest, MazeLargerThanTheScreenShowsItsFirstThirtyRowsAndColumns)
     delete maze;
 }
 
+// ---------------------------------------------------------------------------
+// Drawing only what can be seen leaves everything as the full pass does
+// ---------------------------------------------------------------------------
+
+// The draw as a plain pass over every cell, for comparison.
+void drawEveryCell(Maze& maze, SDL_Surface* target)
+{
+    for (int r = 0; r < maze.numRows(); r++) {
+        for (int c = 0; c < maze.numCols(); c++) {
+            Sprite* sprite = nullptr;
+            if (r == maze.currentRow && c == maze.currentCol) {
+                sprite = maze.navigator;
+                sprite->frame = (int)((SDL_GetTicks() / 30u) % 3u);
+            } else {
+                switch (maze.cell(r, c)) {
+                case CELL_START: sprite = maze.startTile; break;
+                case CELL_WALL: sprite = maze.wallTile; break;
+                case CELL_EMPTY: sprite = maze.emptyTile; break;
+                case CELL_FINISH: sprite = maze.finishTile; break;
+                default: break;
+                }
+            }
+            if (sprite != nullptr) {
+                sprite->x = c * TILE_SIZE;
+                sprite->y = r * TILE_SIZE;
+                sprite->draw(target, 0, 0);
+            }
+        }
+    }
+}
+
+struct SpriteFields {
+    double x, y;
+    int frame;
+};
+
+std::vector<SpriteFields> fieldsOf(Maze& maze)
+{
+    std::vector<SpriteFields> fields;
+    for (Sprite* sprite : {maze.startTile, maze.finishTile, maze.wallTile, maze.emptyTile, maze.navigator}) {
+        fields.push_back({sprite->x, sprite->y, sprite->frame});
+    }
+    return fields;
+}
+
+void setFields(Maze& maze, const std::vector<SpriteFields>& fields)
+{
+    Sprite* sprites[] = {maze.startTile, maze.finishTile, maze.wallTile, maze.emptyTile, maze.navigator};
+    for (size_t i = 0; i < fields.size(); i++) {
+        sprites[i]->x = fields[i].x;
+        sprites[i]->y = fields[i].y;
+        sprites[i]->frame = fields[i].frame;
+    }
+}
+
+// True when both surfaces, of one size and format, hold the same pixels.
+bool samePixels(SDL_Surface* a, SDL_Surface* b)
+{
+    bool same = SDL_LockSurface(a) == 0;
+    if (same && SDL_LockSurface(b) == 0) {
+        for (int y = 0; y < a->h && same; y++) {
+            same = std::memcmp((Uint8*)a->pixels + y * a->pitch, (Uint8*)b->pixels + y * b->pitch,
+                               (size_t)a->w * a->format->BytesPerPixel) == 0;
+        }
+        SDL_UnlockSurface(b);
+    } else {
+        ADD_FAILURE() << "SDL_LockSurface: " << SDL_GetError();
+        same = false;
+    }
+    SDL_UnlockSurface(a);
+    return same;
+}
+
+TEST_F(MazeDrawTest, DrawingOnlyWhatCanBeSeenLeavesPixelsAndSpritesAsTheFullPass)
+{
+    saveTiles();
+    struct ViewCase {
+        const char* name;
+        int rows, cols;
+        int targetW, targetH;  // 0: the screen itself
+        int navRow, navCol;
+        int shadowX, shadowY;  // the wall tile's shadow offsets; 0, 0: no shadow
+    };
+    const ViewCase cases[] = {
+        {"wider and taller, navigator in sight", 35, 41, 0, 0, 29, 29, 0, 0},
+        {"wider and taller, navigator out of sight", 35, 41, 0, 0, 34, 40, 0, 0},
+        {"navigator outside the grid", 31, 31, 0, 0, -1, 5, 0, 0},
+        {"one row and one column more", 31, 31, 0, 0, 30, 30, 0, 0},
+        {"tall and narrow", 200, 3, 0, 0, 150, 1, 0, 0},
+        {"wide and short", 3, 200, 0, 0, 1, 150, 0, 0},
+        {"a target cutting cells in half", 20, 20, 95, 47, 3, 4, 0, 0},
+        {"a shadow reaching back from unseen cells", 64, 64, 0, 0, 31, 32, -45, -30},
+        {"a shadow reaching forward", 64, 64, 0, 0, 2, 2, 7, 9},
+    };
+    std::mt19937 random(7);
+    for (const ViewCase& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        const char symbols[] = "   ****fs?";
+        std::vector<std::string> rows(tc.rows, std::string(tc.cols, ' '));
+        for (std::string& row : rows) {
+            for (char& cell : row) {
+                cell = symbols[random() % (sizeof symbols - 1)];
+            }
+        }
+        Maze* maze = loadMaze(rows);
+        maze->loadImages();
+        ASSERT_NE(maze->wallTile->image, nullptr);
+        if (tc.shadowX != 0 || tc.shadowY != 0) {
+            maze->wallTile->setColourKey(0, 0, 0);
+            ASSERT_EQ(maze->wallTile->makeShadow(tc.shadowX, tc.shadowY, 40, 160), 1);
+        }
+        maze->currentRow = tc.navRow;
+        maze->currentCol = tc.navCol;
+
+        SDL_Surface* drawn = screen;
+        if (tc.targetW != 0) {
+            drawn = SDL_CreateRGBSurface(SDL_SWSURFACE, tc.targetW, tc.targetH, 32, screen->format->Rmask,
+                                         screen->format->Gmask, screen->format->Bmask, 0);
+            ASSERT_NE(drawn, nullptr) << SDL_GetError();
+            SDL_FillRect(drawn, nullptr, SDL_MapRGB(drawn->format, 1, 2, 3));
+        }
+        const std::vector<SpriteFields> before = fieldsOf(*maze);
+        bool sameTick = false;
+        for (int attempt = 0; attempt < 5 && !sameTick; attempt++) {
+            // Both passes must see one navigator frame; try again if the
+            // clock moved on in between.
+            Uint32 tick = SDL_GetTicks() / 30u;
+            SDL_Surface* full = SDL_ConvertSurface(drawn, drawn->format, SDL_SWSURFACE);
+            ASSERT_NE(full, nullptr) << SDL_GetError();
+            setFields(*maze, before);
+            drawEveryCell(*maze, full);
+            const std::vector<SpriteFields> expected = fieldsOf(*maze);
+            setFields(*maze, before);
+            testing::internal::CaptureStderr();
+            maze->draw(drawn);
+            EXPECT_EQ(testing::internal::GetCapturedStderr(), "Drawing Maze\n");
+            sameTick = SDL_GetTicks() / 30u == tick;
+            if (sameTick) {
+                EXPECT_TRUE(samePixels(full, drawn));
+                const std::vector<SpriteFields> got = fieldsOf(*maze);
+                const char* names[] = {"start", "finish", "wall", "empty", "navigator"};
+                for (size_t i = 0; i < expected.size(); i++) {
+                    EXPECT_EQ(got[i].x, expected[i].x) << names[i];
+                    EXPECT_EQ(got[i].y, expected[i].y) << names[i];
+                    EXPECT_EQ(got[i].frame, expected[i].frame) << names[i];
+                }
+            }
+            SDL_FreeSurface(full);
+        }
+        EXPECT_TRUE(sameTick) << "the clock moved on during every attempt";
+        if (drawn != screen) {
+            SDL_FreeSurface(drawn);
+        }
+        delete maze;
+    }
+}
+
 TEST_F(MazeDrawTest, NullTargetGetsTheTraceAndNothingElse)
 {
     saveTiles();
@@ -402,6 +565,61 @@ TEST_F(MazeDrawTest, WalkDrawsEveryStepOnTheMazeScreen)
     EXPECT_EQ(maze->currentRow, 1);
     EXPECT_EQ(maze->currentCol, 2);
     expectCells(*maze, 1, 2, 0, 2);
+    delete maze;
+}
+
+// What the walk has done by the time each step pauses.
+struct PauseLog {
+    MazeDrawTest* test;
+    Maze* maze;
+    std::vector<Uint32> delays;
+    std::vector<int> shownRed;  // the navigator's cell on the screen
+    std::vector<double> navigatorX, navigatorY;
+};
+
+void recordPause(Uint32 milliseconds, void* context)
+{
+    PauseLog* log = static_cast<PauseLog*>(context);
+    std::fprintf(stderr, "<pause>");
+    log->delays.push_back(milliseconds);
+    log->shownRed.push_back(log->test->redAt(log->maze->currentRow, log->maze->currentCol));
+    log->navigatorX.push_back(log->maze->navigator->x);
+    log->navigatorY.push_back(log->maze->navigator->y);
+}
+
+TEST_F(MazeDrawTest, EachStepShowsItsPictureThenPausesThenTraces)
+{
+    saveTiles();
+    Maze* maze = loadMaze({"*** ***", "**  ***", "*******"});
+    maze->loadImages();
+    maze->screen = screen;
+    maze->setStepDelay(37);
+    PauseLog log = {this, maze, {}, {}, {}, {}};
+    maze->setStepPause(recordPause, &log);
+    const std::string expected = "Drawing Maze\n<pause>pos x:0, pos y:3"
+                                 "Drawing Maze\n<pause>pos x:1, pos y:3"
+                                 "Drawing Maze\n<pause>pos x:1, pos y:2";
+    testing::internal::CaptureStderr();
+    maze->solve(0, 3, MOVE_DOWN);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), expected);
+    const int cells[][2] = {{0, 3}, {1, 3}, {1, 2}};
+    ASSERT_EQ(log.delays.size(), 3u);
+    for (size_t i = 0; i < 3; i++) {
+        SCOPED_TRACE("step " + std::to_string(i));
+        EXPECT_EQ(log.delays[i], 37u);
+        // The picture is on the screen before the pause begins.
+        EXPECT_GE(log.shownRed[i], RED_NAVIGATOR);
+        EXPECT_LE(log.shownRed[i], RED_NAVIGATOR + 20);
+        EXPECT_EQ(log.navigatorX[i], cells[i][1] * TILE_SIZE);
+        EXPECT_EQ(log.navigatorY[i], cells[i][0] * TILE_SIZE);
+    }
+    // A null pause function puts SDL_Delay back.
+    maze->setStepPause(nullptr, nullptr);
+    maze->setStepDelay(0);
+    testing::internal::CaptureStderr();
+    maze->solve(0, 3, MOVE_DOWN);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), walkTrace({{0, 3}, {1, 3}, {1, 2}}));
+    EXPECT_EQ(log.delays.size(), 3u);
     delete maze;
 }
 
