@@ -102,6 +102,8 @@ TEST_F(MazeLoaderTest, ReadsGridsAsTheFileGivesThem)
         {"carriage return line ends", "2 3\r\n* *\r\n*f*\r\n", {"* *", "*f*"}, 3, -1, -1, ""},
         {"unmapped characters inside the row", "1 6\nSF\tx.f\n", {"?????f"}, 6, -1, -1, ""},
         {"two start cells: the later one counts", "2 3\ns *\n* s\n", {"s *", "* s"}, 3, 1, 2, ""},
+        {"two start cells in one row: the right one counts", "1 5\ns * s\n", {"s * s"}, 5, 0, 4, ""},
+        {"a later row counts before a later column", "2 4\n  s \ns   \n", {"  s ", "s   "}, 4, 1, 0, ""},
         {"file ends before all rows", "4 2\n* \nf*", {"* ", "f*", "??", "??"}, 2, -1, -1, ""},
         {"lines after the last row are not read", "1 2\n *\n*****sssss\n", {" *"}, 2, -1, -1, ""},
         {"no start and no finish", "1 3\n* *\n", {"* *"}, 3, -1, -1, ""},
