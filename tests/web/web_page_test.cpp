@@ -2,9 +2,10 @@
 // served from 127.0.0.1 by web/serve.js, opened in headless Chromium with a
 // virtual-time budget (which fast-forwards the walk's pauses) long enough for
 // the whole walk. Chromium writes the page's DOM when the budget is spent.
-// Each case runs the desktop program on the same maze beside it: the page's
-// #trace must hold that program's standard error stream byte for byte and
-// its #status the same exit status. For the shipped maze a screenshot of the
+// Each case runs the desktop program on the same maze beside it (without its
+// pauses, which change nothing it writes): the page's #trace must hold that
+// program's standard error stream byte for byte and its #status the same
+// exit status. For the shipped maze a screenshot of the
 // page must show every visible cell's tile.
 
 #include "child_process.h"
@@ -242,7 +243,7 @@ protected:
         ASSERT_TRUE(writeFile(folder + "/maze2.txt", mazeText));
         o->program = MAZE_EXECUTABLE;
         o->workDir = folder;
-        o->setEnv = {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}};
+        o->setEnv = {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}, {"LD_PRELOAD", MAZE_NO_DELAY}};
         o->stdoutPath = folder + "/stdout.txt";
         o->stderrPath = folder + "/stderr.txt";
         ASSERT_TRUE(program->start(*o)) << program->error();
@@ -324,7 +325,7 @@ protected:
 TEST_P(WebPageTest, ShowsTheDesktopProgramsTraceAndExitStatus)
 {
     const PageCase& c = GetParam();
-    // The desktop program walks in real time beside the browser.
+    // The desktop program walks beside the browser.
     ChildProcess program;
     ChildOptions programOptions;
     startProgram(&program, &programOptions);
