@@ -1,0 +1,275 @@
+// maze_probe.cpp - the program's loader and walk in a child process, and the
+// records and output streams it sends back.
+
+#include "maze_probe.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+
+#include "maze.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Records sent from the child, raw: the child is a copy of this process, so
+// both sides share the layout.
+// ---------------------------------------------------------------------------
+
+struct LoadRecord {
+    int rows;
+    int cols;
+    int entryCode;
+    MazeCellCounts counts;
+};
+
+struct WalkRecord {
+    MazeWalkEnd end;
+    long long steps;
+    long long loopRuleStep;
+    int lastRow;
+    int lastCol;
+    unsigned long long missingBytes;
+    char missingWhat[64];
+};
+
+// What the walk's step function keeps between steps.
+struct StepCount {
+    long long steps;
+    int lastRow;
+    int lastCol;
+};
+
+// The checker's step: count it, and read the cell through the checked grid
+// as the program's step does, so that an entry cell outside the grid ends
+// this process with the grid's own error line, as it ends the program.
+bool countStep(Maze& maze, const MazeStep& step, void* context)
+{
+    StepCount* count = static_cast<StepCount*>(context);
+    count->steps = step.number + 1;
+    count->lastRow = step.row;
+    count->lastCol = step.col;
+    (void)maze.cell(step.row, step.col);
+    return true;
+}
+
+bool writeAll(int fd, const void* data, size_t size)
+{
+    const char* bytes = static_cast<const char*>(data);
+    bool written = true;
+    while (size > 0 && written) {
+        const ssize_t n = write(fd, bytes, size);
+        if (n > 0) {
+            bytes += n;
+            size -= (size_t)n;
+        } else if (n < 0 && errno == EINTR) {
+            // try again
+        } else {
+            written = false;
+        }
+    }
+    return written;
+}
+
+MazeCellCounts countCells(Maze& maze)
+{
+    MazeCellCounts counts;
+    const int rows = maze.numRows();
+    const int cols = maze.numCols();
+    for (int r = 0; r < rows; r++) {
+        for (int c = 0; c < cols; c++) {
+            switch (maze.cell(r, c)) {
+            case CELL_START: counts.start++; break;
+            case CELL_WALL: counts.wall++; break;
+            case CELL_EMPTY: counts.empty++; break;
+            case CELL_FINISH: counts.finish++; break;
+            default: counts.unset++; break;
+            }
+        }
+    }
+    return counts;
+}
+
+// ---------------------------------------------------------------------------
+// The child
+// ---------------------------------------------------------------------------
+
+// Descriptors the child writes to.
+struct ChildEnds {
+    int records;
+    int out;
+    int loadErr;
+    int walkErr;
+};
+
+void flushStreams()
+{
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(stdout);
+    std::fflush(stderr);
+}
+
+[[noreturn]] void runChild(const char* path, const ChildEnds& ends)
+{
+    const int nothing = open("/dev/null", O_RDONLY);
+    if (nothing >= 0) dup2(nothing, STDIN_FILENO);
+    dup2(ends.out, STDOUT_FILENO);
+    dup2(ends.loadErr, STDERR_FILENO);
+
+    int status = 0;
+    {
+        Maze maze(path);
+        flushStreams();
+        LoadRecord loaded{};
+        loaded.rows = maze.numRows();
+        loaded.cols = maze.numCols();
+        loaded.counts = countCells(maze);
+        loaded.entryCode = CELL_UNSET;
+        if (MAZE_ENTRY_ROW < loaded.rows && MAZE_ENTRY_COL < loaded.cols) {
+            loaded.entryCode = maze.cell(MAZE_ENTRY_ROW, MAZE_ENTRY_COL);
+        }
+        if (!writeAll(ends.records, &loaded, sizeof loaded)) status = 3;
+
+        // What the walk writes is told apart from what the loader wrote.
+        dup2(ends.walkErr, STDERR_FILENO);
+        StepCount count{0, 0, 0};
+        const MazeWalkResult result = walkMaze(maze, MAZE_ENTRY_ROW, MAZE_ENTRY_COL, MOVE_DOWN, countStep, &count);
+        flushStreams();
+        WalkRecord walked{};
+        walked.end = result.end;
+        walked.steps = result.steps;
+        walked.loopRuleStep = result.loopRuleStep;
+        walked.lastRow = count.lastRow;
+        walked.lastCol = count.lastCol;
+        walked.missingBytes = result.missingBytes;
+        if (result.missingWhat != nullptr) {
+            std::snprintf(walked.missingWhat, sizeof walked.missingWhat, "%s", result.missingWhat);
+        }
+        if (!writeAll(ends.records, &walked, sizeof walked)) status = 3;
+    }
+    // The parent's atexit handlers and stream buffers are not this child's.
+    _exit(status);
+}
+
+// ---------------------------------------------------------------------------
+// The parent
+// ---------------------------------------------------------------------------
+
+// Reads every descriptor to its end, whichever the child fills first, so
+// that a full pipe can never stall it.
+bool drainAll(const int fds[4], std::string* texts[4])
+{
+    struct pollfd polled[4];
+    int open = 4;
+    for (int k = 0; k < 4; k++) {
+        polled[k].fd = fds[k];
+        polled[k].events = POLLIN;
+    }
+    bool drained = true;
+    char buffer[65536];
+    while (open > 0 && drained) {
+        if (poll(polled, 4, -1) < 0) {
+            drained = errno == EINTR;
+            continue;
+        }
+        for (int k = 0; k < 4; k++) {
+            if (polled[k].fd < 0 || polled[k].revents == 0) continue;
+            const ssize_t n = read(polled[k].fd, buffer, sizeof buffer);
+            if (n > 0) {
+                texts[k]->append(buffer, (size_t)n);
+            } else if (n == 0 || errno != EINTR) {
+                close(polled[k].fd);
+                polled[k].fd = -1;
+                open--;
+            }
+        }
+    }
+    for (int k = 0; k < 4; k++) {
+        if (polled[k].fd >= 0) close(polled[k].fd);
+    }
+    return drained;
+}
+
+void readRecords(const std::string& records, MazeProbe* probe)
+{
+    if (records.size() >= sizeof(LoadRecord)) {
+        LoadRecord loaded;
+        std::memcpy(&loaded, records.data(), sizeof loaded);
+        probe->loaded = true;
+        probe->rows = loaded.rows;
+        probe->cols = loaded.cols;
+        probe->counts = loaded.counts;
+        probe->entryCode = loaded.entryCode;
+    }
+    if (records.size() >= sizeof(LoadRecord) + sizeof(WalkRecord)) {
+        WalkRecord walked;
+        std::memcpy(&walked, records.data() + sizeof(LoadRecord), sizeof walked);
+        walked.missingWhat[sizeof walked.missingWhat - 1] = '\0';
+        probe->walked = true;
+        probe->walkEnd = walked.end;
+        probe->steps = walked.steps;
+        probe->loopRuleStep = walked.loopRuleStep;
+        probe->lastRow = walked.lastRow;
+        probe->lastCol = walked.lastCol;
+        if (walked.end == WALK_NO_MEMORY) {
+            probe->noMemory = std::to_string(walked.missingBytes) + " bytes for " + walked.missingWhat;
+        }
+    }
+}
+
+void closePipes(int pipes[4][2])
+{
+    for (int k = 0; k < 4; k++) {
+        for (int side = 0; side < 2; side++) {
+            if (pipes[k][side] >= 0) close(pipes[k][side]);
+            pipes[k][side] = -1;
+        }
+    }
+}
+
+}  // namespace
+
+bool probeMazeFile(const char* path, MazeProbe* probe)
+{
+    *probe = MazeProbe();
+    int pipes[4][2] = {{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}};
+    bool ran = true;
+    for (int k = 0; k < 4 && ran; k++) {
+        ran = pipe(pipes[k]) == 0;
+    }
+    // Unwritten output of this process must not be copied into the child.
+    flushStreams();
+    const pid_t child = ran ? fork() : -1;
+    if (!ran || child < 0) {
+        probe->failure = std::string("cannot start the probe process: ") + std::strerror(errno);
+        closePipes(pipes);
+        ran = false;
+    } else if (child == 0) {
+        for (int k = 0; k < 4; k++) close(pipes[k][0]);
+        runChild(path, ChildEnds{pipes[0][1], pipes[1][1], pipes[2][1], pipes[3][1]});
+    } else {
+        for (int k = 0; k < 4; k++) {
+            close(pipes[k][1]);
+            pipes[k][1] = -1;
+        }
+        std::string records;
+        std::string* texts[4] = {&records, &probe->loaderOut, &probe->loaderErr, &probe->walkErr};
+        const int fds[4] = {pipes[0][0], pipes[1][0], pipes[2][0], pipes[3][0]};
+        ran = drainAll(fds, texts);
+        int status = 0;
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+        if (!ran) probe->failure = std::string("cannot read the probe process's results: ") + std::strerror(errno);
+        probe->exited = WIFEXITED(status);
+        probe->exitStatus = probe->exited ? WEXITSTATUS(status) : 0;
+        probe->signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+        readRecords(records, probe);
+    }
+    return ran;
+}

@@ -1,0 +1,83 @@
+// maze_probe.h - runs the maze program's own loader and walk on a maze file
+// in a child process, with no window and no pauses, and reports what they
+// did.
+//
+// The loader and the walk end the process by design in some cases: a mapped
+// character past the last column (the grid's index error while loading) and
+// an entry cell outside the grid (the same error at the walk's first step).
+// A child process lets them do exactly that: its standard output and error
+// are read back, so every line they write arrives as the program would write
+// it, and the probe learns how far the child got from the records it sends
+// after the load and after the walk.
+//
+// Usage:
+//     MazeProbe probe;
+//     if (!probeMazeFile("maze2.txt", &probe)) { puts(probe.failure.c_str()); }
+//     else if (probe.walked && probe.walkEnd == WALK_FINISH) { ... probe.steps ... }
+//
+// The walk is the program's (walkMaze, maze_walk.h) with a step function
+// that counts the steps and reads each cell through the checked grid, as the
+// program's step does; it starts where the program starts it: row 0,
+// column 3, entered by a step down.
+//
+// Limits: POSIX (fork, pipes, poll). The child's standard input is
+// /dev/null, so the key wait after a matrix index error returns at once.
+// Memory and time are the loader's and the walk's own: a 4096 by 4096 maze
+// takes a few hundred megabytes and some seconds.
+
+#ifndef MAZE_PROBE_H
+#define MAZE_PROBE_H
+
+#include <string>
+
+#include "maze_walk.h"
+
+// How many grid cells hold each code after loading.
+struct MazeCellCounts {
+    long long start = 0;
+    long long wall = 0;
+    long long empty = 0;
+    long long finish = 0;
+    long long unset = 0;
+};
+
+struct MazeProbe {
+    // The loader.
+    std::string loaderOut;  // what it wrote on standard output
+    std::string loaderErr;  // what it wrote on standard error
+    bool loaded = false;    // false: the process ended while loading
+    int rows = 0;
+    int cols = 0;
+    MazeCellCounts counts;
+    int entryCode = CELL_UNSET;  // the entry cell's code, when inside the grid
+
+    // The walk from row 0, column 3, when loaded.
+    bool walked = false;  // false: the process ended during the walk
+    MazeWalkEnd walkEnd = WALK_EXHAUSTED;
+    long long steps = 0;          // cells entered, the entry included
+    long long loopRuleStep = -1;  // walkMaze's loopRuleStep
+    int lastRow = 0;              // the cell of the last step
+    int lastCol = 0;
+    std::string walkErr;   // what the walk's reads wrote on standard error
+    std::string noMemory;  // WALK_NO_MEMORY: "<n> bytes for <what>"
+
+    // The child itself.
+    bool exited = false;  // ended by exit(); otherwise by a signal
+    int exitStatus = 0;   // when exited
+    int signal = 0;       // otherwise
+    std::string failure;  // probeMazeFile() false: why the child could not run
+};
+
+// The entry cell the program walks from.
+const int MAZE_ENTRY_ROW = 0;
+const int MAZE_ENTRY_COL = 3;
+
+// Loads `path` with the program's loader and walks it in a child process;
+// fills *probe. False, with probe->failure set, only when no child could be
+// run or its results could not be read (pipes, fork); every end of the
+// loader and the walk, including the process ending in them, is a result.
+// `path` is opened as the program opens "maze2.txt": relative to the working
+// directory.
+bool probeMazeFile(const char* path, MazeProbe* probe);
+
+#endif  // MAZE_PROBE_H

@@ -1,0 +1,260 @@
+// maze_report.cpp - the lines of maze-check's report, its time estimate and
+// its exit status.
+
+#include "maze_report.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Costs of a run
+// ---------------------------------------------------------------------------
+
+const double START_PAUSE_SECONDS = 2.0;
+const double STEP_PAUSE_SECONDS = MAZE_STEP_DELAY / 1000.0;
+// Measured with SDL's dummy video driver on a desktop machine: SDL and the
+// window coming up, the tiles loaded, the process ending; then per picture a
+// fixed part (putting the surface on screen, the pause running a little
+// over) and a part per drawn cell.
+const double START_UP_SECONDS = 0.03;
+const double PICTURE_SECONDS = 0.00025;
+const double CELL_SECONDS = 0.0000007;
+// Only the cells that can show in the 600 by 600 window are drawn.
+const int WINDOW_CELLS = 600 / TILE_SIZE;
+
+// ---------------------------------------------------------------------------
+// What the probe saw
+// ---------------------------------------------------------------------------
+
+bool loaderWrote(const MazeProbe& probe)
+{
+    return !probe.loaderOut.empty() || !probe.loaderErr.empty();
+}
+
+// True when the child ended as the containers end a process on a bad index
+// (status 1), not by a signal or with another status.
+bool endedByIndexError(const MazeProbe& probe)
+{
+    return probe.exited && probe.exitStatus == 1;
+}
+
+bool entryInside(const MazeProbe& probe)
+{
+    return MAZE_ENTRY_ROW < probe.rows && MAZE_ENTRY_COL < probe.cols;
+}
+
+// ---------------------------------------------------------------------------
+// Text
+// ---------------------------------------------------------------------------
+
+std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
+
+std::string format(const char* pattern, ...)
+{
+    char line[512];
+    va_list args;
+    va_start(args, pattern);
+    std::vsnprintf(line, sizeof line, pattern, args);
+    va_end(args);
+    return line;
+}
+
+std::string plural(long long count, const char* one, const char* many)
+{
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// A line the code wrote, without its line end, for quoting.
+std::string chomp(const std::string& text)
+{
+    std::string line = text;
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    return line;
+}
+
+std::string describeEnd(const MazeProbe& probe)
+{
+    return probe.exited ? "exit status " + std::to_string(probe.exitStatus) : "signal " + std::to_string(probe.signal);
+}
+
+void appendLines(const std::string& prefix, const std::string& text, std::string* report)
+{
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        *report += prefix + text.substr(at, end - at) + "\n";
+        at = end + 1;
+    }
+}
+
+const char* describeCode(int code)
+{
+    const char* kind = "an unset cell (entered all the same)";
+    switch (code) {
+    case CELL_START: kind = "a start cell"; break;
+    case CELL_WALL: kind = "a wall (entered all the same)"; break;
+    case CELL_EMPTY: kind = "an empty cell"; break;
+    case CELL_FINISH: kind = "a finish"; break;
+    default: break;
+    }
+    return kind;
+}
+
+std::string describeGrid(const MazeProbe& probe)
+{
+    std::string lines;
+    if (!probe.loaded) {
+        lines = "size: not known: the loader ended the process while reading the rows\n";
+    } else {
+        const MazeCellCounts& n = probe.counts;
+        lines = "size: " + plural(probe.rows, "row", "rows") + ", " + plural(probe.cols, "column", "columns") + "\n";
+        lines += format("cells: %lld start, %lld wall, %lld empty, %lld finish, %lld unset\n", n.start, n.wall, n.empty,
+                        n.finish, n.unset);
+    }
+    return lines;
+}
+
+std::string describeLoader(const MazeProbe& probe)
+{
+    std::string lines;
+    if (!loaderWrote(probe)) {
+        lines = "loader: wrote nothing\n";
+    } else {
+        appendLines("loader wrote (standard output): ", probe.loaderOut, &lines);
+        appendLines("loader wrote (standard error): ", probe.loaderErr, &lines);
+    }
+    return lines;
+}
+
+std::string describeEntry(const MazeProbe& probe)
+{
+    std::string line;
+    if (probe.loaded) {
+        line = format("entry cell (row %d, column %d): %s\n", MAZE_ENTRY_ROW, MAZE_ENTRY_COL,
+                      entryInside(probe) ? "inside the grid, " : "outside the grid");
+        if (entryInside(probe)) line.insert(line.size() - 1, describeCode(probe.entryCode));
+    }
+    return line;
+}
+
+std::string describeOutcome(const MazeProbe& probe)
+{
+    std::string line;
+    if (!probe.loaded && endedByIndexError(probe)) {
+        line = "outcome: ends while loading, before the start pause, with \"" + chomp(probe.loaderErr) + "\"";
+    } else if (!probe.loaded) {
+        line = "outcome: unknown: the checker's loading ended with " + describeEnd(probe);
+    } else if (!probe.walked && endedByIndexError(probe)) {
+        line = "outcome: ends with the index error \"" + chomp(probe.walkErr) + "\" after 1 step";
+    } else if (!probe.walked) {
+        line = "outcome: unknown: the checker's walk ended with " + describeEnd(probe);
+    } else if (probe.walkEnd == WALK_FINISH) {
+        line = format("outcome: reaches the finish at row %d, column %d after %s", probe.lastRow, probe.lastCol,
+                      plural(probe.steps, "step", "steps").c_str());
+    } else if (probe.walkEnd == WALK_NO_MEMORY) {
+        line = "outcome: unknown: the walk could not have " + probe.noMemory + " here";
+    } else {
+        line = "outcome: tries every path and returns after " + plural(probe.steps, "step", "steps") +
+               ", without a finish";
+    }
+    return line + "\n";
+}
+
+// "about 32.4 s", with minutes, hours or days added for long runs.
+std::string describeDuration(double seconds)
+{
+    std::string text = format("about %.1f s", seconds);
+    if (seconds >= 2.0 * 86400.0) {
+        text += format(" (%.1f days)", seconds / 86400.0);
+    } else if (seconds >= 2.0 * 3600.0) {
+        text += format(" (%.1f hours)", seconds / 3600.0);
+    } else if (seconds >= 120.0) {
+        text += format(" (%.1f minutes)", seconds / 60.0);
+    }
+    return text;
+}
+
+std::string describeTime(const MazeProbe& probe)
+{
+    const double seconds = estimateRunSeconds(probe);
+    std::string line = "time: " + describeDuration(seconds);
+    if (!probe.loaded) {
+        line += " (no pause, no step)\n";
+    } else {
+        const long long steps = probe.walked ? probe.steps : 1;
+        const double other = seconds - START_PAUSE_SECONDS - (double)steps * STEP_PAUSE_SECONDS;
+        line += format(" (2 s pause, %s of 150 ms, %.1f s start-up and drawing)\n",
+                       plural(steps, "step", "steps").c_str(), other);
+    }
+    return line;
+}
+
+std::string describeLoopRule(const MazeProbe& probe)
+{
+    std::string line;
+    if (!probe.walked) {
+        line = "loop rule: not reached\n";
+    } else if (probe.loopRuleStep < 0) {
+        line = "loop rule: not needed: the walk ends by itself\n";
+    } else {
+        // Steps are counted from 1, the entry cell, as in the outcome.
+        line = format("loop rule: ended a walk that would otherwise never end, at step %lld: that step would "
+                      "have entered a cell by the same step as before on the same path, so it was refused, and "
+                      "from then on so was every cell entered before\n",
+                      probe.loopRuleStep + 1);
+    }
+    return line;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Public interface
+// ---------------------------------------------------------------------------
+
+double estimateRunSeconds(const MazeProbe& probe)
+{
+    double seconds = START_UP_SECONDS;
+    if (probe.loaded) {
+        const long long steps = probe.walked ? probe.steps : 1;
+        const double drawn = (double)std::min(probe.rows, WINDOW_CELLS) * (double)std::min(probe.cols, WINDOW_CELLS);
+        seconds += START_PAUSE_SECONDS + (double)steps * (STEP_PAUSE_SECONDS + PICTURE_SECONDS + drawn * CELL_SECONDS);
+    }
+    return seconds;
+}
+
+int mazeCheckStatus(const MazeProbe& probe)
+{
+    int status = MAZE_CHECK_NO_FINISH;
+    if (!probe.failure.empty() || !probe.loaded || loaderWrote(probe)) {
+        status = MAZE_CHECK_UNUSABLE;
+    } else if (!probe.walked) {
+        // The entry cell outside the grid; any other end is the checker's own failure.
+        status = endedByIndexError(probe) ? MAZE_CHECK_NO_FINISH : MAZE_CHECK_UNUSABLE;
+    } else if (probe.walkEnd == WALK_FINISH) {
+        status = MAZE_CHECK_REACHES_FINISH;
+    } else if (probe.walkEnd == WALK_NO_MEMORY) {
+        status = MAZE_CHECK_UNUSABLE;
+    }
+    return status;
+}
+
+std::string formatMazeReport(const char* name, const MazeProbe& probe)
+{
+    std::string report = format("maze file: %s\n", name);
+    if (!probe.failure.empty()) {
+        report += "checker: " + probe.failure + "\n";
+    } else {
+        report += describeGrid(probe);
+        report += describeLoader(probe);
+        report += describeEntry(probe);
+        report += describeOutcome(probe);
+        report += describeTime(probe);
+        report += describeLoopRule(probe);
+    }
+    return report;
+}

@@ -1,0 +1,54 @@
+// maze_report.h - what maze-check says about a probed maze file: the report,
+// the predicted running time and the exit status.
+//
+// Usage:
+//     MazeProbe probe;
+//     if (probeMazeFile(path, &probe)) {
+//         fputs(formatMazeReport(path, probe).c_str(), stdout);
+//         return mazeCheckStatus(probe);
+//     }
+//
+// The report, one fact a line:
+//     maze file: maze2.txt
+//     size: 30 rows, 30 columns
+//     cells: 1 start, 512 wall, 386 empty, 1 finish, 0 unset
+//     loader: wrote nothing
+//     entry cell (row 0, column 3): inside the grid, a start cell
+//     outcome: reaches the finish at row 29, column 23 after 201 steps
+//     time: about 32.4 s (2 s pause, 201 steps of 150 ms, 0.2 s start-up and drawing)
+//     loop rule: not needed: the walk ends by itself
+//
+// Limits: the time is an estimate from fixed costs measured on a desktop
+// machine with SDL's dummy video driver; a real display adds its own cost to
+// each picture. A matrix index error then waits for a key at a terminal,
+// which no estimate can include.
+
+#ifndef MAZE_REPORT_H
+#define MAZE_REPORT_H
+
+#include <string>
+
+#include "maze_probe.h"
+
+// Exit statuses of maze-check.
+const int MAZE_CHECK_REACHES_FINISH = 0;
+const int MAZE_CHECK_NO_FINISH = 1;
+const int MAZE_CHECK_UNUSABLE = 2;
+
+// The report for the maze file `name` (as the user gave it), one line per
+// fact, each ending in a line feed.
+std::string formatMazeReport(const char* name, const MazeProbe& probe);
+
+// MAZE_CHECK_REACHES_FINISH when the program's walk would reach a finish,
+// MAZE_CHECK_NO_FINISH when it would not (it returns, or the entry cell lies
+// outside the grid), MAZE_CHECK_UNUSABLE when the file cannot be used: it
+// cannot be opened, the loader refused it or ended the process while reading
+// it, or the probe itself could not finish.
+int mazeCheckStatus(const MazeProbe& probe);
+
+// The seconds the program would run on this maze: the 2 s start pause, 150 ms
+// a step and an estimate of start-up and drawing; 0 plus start-up when the
+// loader ends the process.
+double estimateRunSeconds(const MazeProbe& probe);
+
+#endif  // MAZE_REPORT_H
