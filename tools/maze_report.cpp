@@ -169,11 +169,11 @@ std::string describeDuration(double seconds)
 {
     std::string text = format("about %.1f s", seconds);
     if (seconds >= 2.0 * 86400.0) {
-        text += format(" (%.1f days)", seconds / 86400.0);
+        text += format(", %.1f days", seconds / 86400.0);
     } else if (seconds >= 2.0 * 3600.0) {
-        text += format(" (%.1f hours)", seconds / 3600.0);
+        text += format(", %.1f hours", seconds / 3600.0);
     } else if (seconds >= 120.0) {
-        text += format(" (%.1f minutes)", seconds / 60.0);
+        text += format(", %.1f minutes", seconds / 60.0);
     }
     return text;
 }
