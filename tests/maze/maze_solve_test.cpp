@@ -15,6 +15,7 @@
 #include "SDL.h"
 #include "maze.h"
 #include "maze_test_support.h"
+#include "walk_cases.h"
 #include "walk_model.h"
 
 namespace {
@@ -67,67 +68,9 @@ protected:
     }
 };
 
-struct WalkCase {
-    const char* name;
-    std::vector<std::string> rows;
-    Cells steps;         // every cell entered, in order
-    bool reachesFinish;  // exit(0) after the last step, else solve returns
-};
-
-// Hand-traced walks from the program's entry: row 0, column 3, arrived by
-// a step down. '?' is a character the loader leaves unset.
-const WalkCase kWalks[] = {
-    {"entry is a finish", {"***f***"}, {{0, 3}}, true},
-    {"finish directly below the entry", {"*** ***", "***f***"}, {{0, 3}, {1, 3}}, true},
-    {"finish entered by a step up", {"*** *f*", "***   *", "*******"}, {{0, 3}, {1, 3}, {1, 4}, {1, 5}, {0, 5}}, true},
-    {"finish entered by a step left", {"*** ***", "**f ***"}, {{0, 3}, {1, 3}, {1, 2}}, true},
-    {"finish entered by a step right", {"*** ***", "*** f**"}, {{0, 3}, {1, 3}, {1, 4}}, true},
-    {"down before left before right, each to its end",
-     {"*** ***", "*** ***", "*     *", "*** ***", "*******"},
-     {{0, 3}, {1, 3}, {2, 3}, {3, 3}, {2, 2}, {2, 1}, {2, 4}, {2, 5}},
-     false},
-    {"up before down",
-     {"* * ***", "*     *", "* *****", "*******"},
-     {{0, 3}, {1, 3}, {1, 2}, {1, 1}, {0, 1}, {2, 1}, {1, 4}, {1, 5}},
-     false},
-    {"dead ends are left without a picture",
-     {"*** ***", "*     *", "*****f*"},
-     {{0, 3}, {1, 3}, {1, 2}, {1, 1}, {1, 4}, {1, 5}, {2, 5}},
-     true},
-    {"start and unset cells beside the path are never entered",
-     {"*** ***", "*s  ? *", "*******"},
-     {{0, 3}, {1, 3}, {1, 2}},
-     false},
-    {"a short row line leaves its end blocked", {"*** ***", "**  "}, {{0, 3}, {1, 3}, {1, 2}}, false},
-    {"entry on a start cell", {"***s***", "*** ***", "***f***"}, {{0, 3}, {1, 3}, {2, 3}}, true},
-    {"entry on a wall", {"*******", "*** ***"}, {{0, 3}, {1, 3}}, false},
-    {"entry on an unset cell", {"***?***", "***f***"}, {{0, 3}, {1, 3}}, true},
-    {"no finish anywhere", {"***  **", "*** ***", "*   ***"}, {{0, 3}, {1, 3}, {2, 3}, {2, 2}, {2, 1}, {0, 4}}, false},
-    {"two finishes: the first in search order ends the walk",
-     {"*** ***", "*f   f*"},
-     {{0, 3}, {1, 3}, {1, 2}, {1, 1}},
-     true},
-    {"an open block is circled until a step would repeat, then only new cells are entered",
-     {"*** ***", "**   **", "**   **", "*******"},
-     {{0, 3}, {1, 3}, {2, 3}, {2, 2}, {1, 2}, {1, 3}, {0, 3}, {1, 4}, {2, 4}},
-     false},
-    {"a region the entry touches twice is walked from both sides",
-     {"** s***", "**  ***", "*******"},
-     {{0, 3}, {1, 3}, {1, 2}, {0, 2}, {0, 2}, {1, 2}, {1, 3}},
-     false},
-    {"a loop re-entered by another step and left again is walked in full",
-     {"***  *", "**** f", "***  *", "***  *"},
-     {{0, 3}, {0, 4}, {1, 4}, {2, 4}, {3, 4}, {3, 3}, {2, 3}, {2, 4}, {1, 4}, {0, 4}, {0, 3}, {1, 5}},
-     true},
-    {"a finish behind a loop is still found",
-     {"*** ***", "*     *", "* *** *", "*     *", "*f*****"},
-     {{0, 3}, {1, 3}, {1, 2}, {1, 1}, {2, 1}, {3, 1}, {4, 1}},
-     true},
-};
-
 TEST_F(MazeSolveTest, WalksAsHandTraced)
 {
-    for (const WalkCase& tc : kWalks) {
+    for (const WalkCase& tc : HAND_TRACED_WALKS) {
         SCOPED_TRACE(tc.name);
         Maze* maze = loadMaze(tc.rows);
         ASSERT_GE(maze->numCols(), 4);

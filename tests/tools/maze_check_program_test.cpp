@@ -1,0 +1,324 @@
+// Tests of the maze-check program, and of its predictions against the real
+// maze program run headless on the same files: the trace length, the end of
+// the walk, the index error line, and the time.
+
+#include <sys/wait.h>
+
+#include <cmath>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "child_process.h"
+#include "maze_generator.h"
+#include "maze_probe.h"
+#include "maze_report.h"
+#include "scratch_dir.h"
+#include "walk_cases.h"
+#include "walk_model.h"
+#include "walk_trace.h"
+
+namespace {
+
+const char* const TILE_FILES[] = {"Start.bmp", "Finish.bmp", "Wall.bmp", "Empty.bmp", "Navigator.bmp"};
+
+std::string mazeFileText(const std::vector<std::string>& rows)
+{
+    size_t cols = 0;
+    for (const std::string& row : rows) cols = std::max(cols, row.size());
+    std::string text = std::to_string(rows.size()) + " " + std::to_string(cols) + "\n";
+    for (const std::string& row : rows) text += row + "\n";
+    return text;
+}
+
+std::string generatedText(int rows, int cols, MazeAlgorithm algorithm, int braid, uint64_t seed)
+{
+    MazeGenOptions options;
+    options.rows = rows;
+    options.cols = cols;
+    options.algorithm = algorithm;
+    options.braidPercent = braid;
+    options.seed = seed;
+    std::string text;
+    EXPECT_TRUE(generateMaze(options, &text));
+    return text;
+}
+
+// One maze file in its own folder, probed by the checker and run by the
+// real program there.
+struct RealRun {
+    std::string name;
+    ScratchDir dir;
+    bool hasFile = true;
+    MazeProbe probe;
+    ChildProcess program;
+    std::string out;
+    std::string err;
+
+    std::string mazePath() const { return dir.path() + "/maze2.txt"; }
+
+    // Writes the maze (none for a null text), probes it and starts the program.
+    void start(const char* text)
+    {
+        ASSERT_TRUE(dir.valid());
+        for (const char* tile : TILE_FILES)
+            ASSERT_TRUE(copyFile(std::string(MAZE_RUN_DIR) + "/" + tile, dir.path() + "/" + tile)) << tile;
+        hasFile = text != nullptr;
+        if (hasFile) {
+            ASSERT_TRUE(writeFile(mazePath(), text));
+        }
+        ASSERT_TRUE(probeMazeFile(mazePath().c_str(), &probe)) << probe.failure;
+        ChildOptions options;
+        options.program = MAZE_EXECUTABLE;
+        options.workDir = dir.path();
+        options.setEnv = {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}};
+        options.stdoutPath = dir.path() + "/stdout.txt";
+        options.stderrPath = dir.path() + "/stderr.txt";
+        ASSERT_TRUE(program.start(options)) << program.error();
+    }
+
+    void collect()
+    {
+        readFile(dir.path() + "/stdout.txt", &out);
+        readFile(dir.path() + "/stderr.txt", &err);
+    }
+};
+
+// Waits for every program at once, so that each one's time is taken when it
+// ends, not when its turn to be waited for comes.
+void waitForAll(std::vector<std::unique_ptr<RealRun>>& runs, double timeoutSeconds)
+{
+    const double deadline = monotonicSeconds() + timeoutSeconds;
+    bool anyRunning = true;
+    while (anyRunning && monotonicSeconds() < deadline) {
+        anyRunning = false;
+        for (auto& run : runs) anyRunning = run->program.running() || anyRunning;
+        if (anyRunning) sleepSeconds(0.005);
+    }
+    for (auto& run : runs) {
+        EXPECT_FALSE(run->program.running()) << run->name << ": still running after " << timeoutSeconds << " s";
+        run->collect();
+    }
+}
+
+// `text` with every `from` replaced by `to`.
+std::string replaceAll(std::string text, const std::string& from, const std::string& to)
+{
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// The checker's prediction against what the program did.
+void expectPredictionHolds(const RealRun& run)
+{
+    SCOPED_TRACE(run.name);
+    const MazeProbe& p = run.probe;
+    const std::vector<GridCell> traces = findTraces(run.err);
+    const int status = run.program.status();
+    ASSERT_TRUE(WIFEXITED(status)) << describeStatus(status);
+
+    EXPECT_EQ(run.out, p.loaderOut);
+    const long long predictedSteps = p.walked ? p.steps : p.loaded ? 1 : 0;
+    EXPECT_EQ((long long)traces.size(), predictedSteps);
+    if (p.walked) {
+        // At a finish the walk ends the process, otherwise main returns: 0 both ways.
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        ASSERT_FALSE(traces.empty());
+        EXPECT_EQ(traces.back(), (GridCell{p.lastRow, p.lastCol}));
+        const std::string ending = "pos x:" + std::to_string(p.lastRow) + ", pos y:" + std::to_string(p.lastCol);
+        EXPECT_EQ(run.err.substr(run.err.size() - std::min(run.err.size(), ending.size())), ending)
+            << "the program wrote more after its last step";
+    } else {
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        // The line that ended the process is the last thing it wrote.
+        const std::string& line = p.loaded ? p.walkErr : p.loaderErr;
+        ASSERT_FALSE(line.empty());
+        EXPECT_EQ(run.err.substr(run.err.size() - std::min(run.err.size(), line.size())), line);
+    }
+    if (p.loaded) {
+        // What the loader wrote on stderr comes first, then the walk's trace;
+        // the program names its file "maze2.txt", the checker as it was given.
+        const std::string loaderErr = replaceAll(p.loaderErr, run.mazePath(), "maze2.txt");
+        EXPECT_EQ(run.err.compare(0, loaderErr.size(), loaderErr), 0) << run.err;
+    }
+}
+
+TEST(MazeCheckAgainstTheProgram, PredictsTraceLengthAndOutcome)
+{
+    std::vector<std::unique_ptr<RealRun>> runs;
+    const auto add = [&runs](const std::string& name, const char* text) {
+        runs.push_back(std::make_unique<RealRun>());
+        runs.back()->name = name;
+        runs.back()->start(text);
+    };
+
+    // Generated mazes, perfect and braided, two of them ended by the loop rule.
+    const MazeAlgorithm DFS = MAZE_ALGORITHM_DEPTH_FIRST;
+    const MazeAlgorithm KRUSKAL = MAZE_ALGORITHM_KRUSKAL;
+    add("generated 5x9", generatedText(5, 9, DFS, 0, 1).c_str());
+    add("generated 7x11 braid 50", generatedText(7, 11, KRUSKAL, 50, 2).c_str());
+    add("generated 9x9 braid 100", generatedText(9, 9, DFS, 100, 3).c_str());
+    add("generated 11x15", generatedText(11, 15, KRUSKAL, 0, 4).c_str());
+    add("generated 6x8 braid 60", generatedText(6, 8, DFS, 60, 6).c_str());
+    // The walk tests' hand-traced mazes.
+    for (const WalkCase& tc : HAND_TRACED_WALKS) add(tc.name, mazeFileText(tc.rows).c_str());
+    // Every way a run can end early.
+    add("three columns", "2 3\n* *\n* *\n");
+    add("no rows", "0 5\n");
+    add("no maze file", nullptr);
+    add("negative size", "-2 7\n");
+    add("a wall past the last column", "2 4\n*** *\n***f\n");
+    // Small random mazes with loops, start cells and unset cells; those with
+    // long walks are left out to keep the run short.
+    std::mt19937 random(2024);
+    int randomMazes = 0;
+    for (int attempt = 0; attempt < 200 && randomMazes < 12; attempt++) {
+        const std::string text = mazeFileText(randomMaze(random));
+        ScratchDir scratch;
+        ASSERT_TRUE(writeFile(scratch.path() + "/m.txt", text));
+        MazeProbe probe;
+        ASSERT_TRUE(probeMazeFile((scratch.path() + "/m.txt").c_str(), &probe));
+        if (probe.walked && probe.steps <= 40) {
+            add("random " + std::to_string(attempt) + ":\n" + text, text.c_str());
+            randomMazes++;
+        }
+    }
+
+    waitForAll(runs, 120.0);
+    bool sawLoopRule = false;
+    for (const auto& run : runs) {
+        expectPredictionHolds(*run);
+        sawLoopRule = sawLoopRule || run->probe.loopRuleStep >= 0;
+    }
+    EXPECT_TRUE(sawLoopRule) << "no maze here needed the loop rule";
+
+    // The hand traces agree with the checker too.
+    for (size_t k = 0; k < HAND_TRACED_WALKS.size(); k++) {
+        const WalkCase& tc = HAND_TRACED_WALKS[k];
+        const MazeProbe& p = runs[5 + k]->probe;
+        SCOPED_TRACE(tc.name);
+        EXPECT_EQ(p.steps, (long long)tc.steps.size());
+        EXPECT_EQ(p.walkEnd, tc.reachesFinish ? WALK_FINISH : WALK_EXHAUSTED);
+        EXPECT_EQ(mazeCheckStatus(p), tc.reachesFinish ? 0 : 1);
+    }
+}
+
+TEST(MazeCheckAgainstTheProgram, EstimatesTheRunningTime)
+{
+    std::vector<std::unique_ptr<RealRun>> runs;
+    runs.push_back(std::make_unique<RealRun>());
+    runs.back()->name = "generated 5x9";
+    runs.back()->start(generatedText(5, 9, MAZE_ALGORITHM_DEPTH_FIRST, 0, 1).c_str());
+    waitForAll(runs, 60.0);
+    const RealRun& run = *runs.back();
+    ASSERT_TRUE(run.probe.walked);
+    ASSERT_EQ((long long)findTraces(run.err).size(), run.probe.steps);
+
+    const double estimate = estimateRunSeconds(run.probe);
+    const double real = run.program.elapsedSeconds();
+    EXPECT_NEAR(estimate, real, 0.03 * real) << run.probe.steps << " steps";
+}
+
+//------------------------------------------------------------------------------------------------------
+// The program
+//------------------------------------------------------------------------------------------------------
+
+struct CheckRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+CheckRun runChecker(const std::vector<std::string>& args, const std::string& workDir)
+{
+    ChildOptions options;
+    options.program = MAZE_CHECK_EXECUTABLE;
+    options.args = args;
+    options.workDir = workDir;
+    options.stdoutPath = workDir + "/check-out.txt";
+    options.stderrPath = workDir + "/check-err.txt";
+    CheckRun result;
+    ChildProcess child;
+    EXPECT_TRUE(child.start(options)) << child.error();
+    EXPECT_TRUE(child.waitExit(60.0));
+    if (WIFEXITED(child.status())) result.status = WEXITSTATUS(child.status());
+    readFile(options.stdoutPath, &result.out);
+    readFile(options.stderrPath, &result.err);
+    return result;
+}
+
+TEST(MazeCheckProgram, PrintsTheReportAndExitsWithTheVerdict)
+{
+    ScratchDir dir;
+    ASSERT_TRUE(dir.valid());
+    struct FileCase {
+        const char* name;
+        const char* text;  // nullptr: the file does not exist
+        int status;
+    };
+    const FileCase cases[] = {
+        {"finish.txt", "4 6\n***s**\n*    *\n* **f*\n******\n", 0},
+        {"no-finish.txt", "3 5\n*s***\n*   *\n*****\n", 1},
+        {"narrow.txt", "2 3\n* *\n* *\n", 1},
+        {"too-wide.txt", "2 4\n*** *\n***f\n", 2},
+        {"negative.txt", "-1 4\n", 2},
+        {"missing.txt", nullptr, 2},
+    };
+    for (const FileCase& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        if (tc.text != nullptr) {
+            ASSERT_TRUE(writeFile(dir.path() + "/" + tc.name, tc.text));
+        }
+        const CheckRun result = runChecker({tc.name}, dir.path());
+        // The same report as the library gives, for the same relative name.
+        MazeProbe probe;
+        ASSERT_TRUE(probeMazeFile((dir.path() + "/" + tc.name).c_str(), &probe));
+        const std::string report = formatMazeReport(tc.name, probe);
+        EXPECT_EQ(result.out, replaceAll(report, dir.path() + "/" + tc.name, tc.name));
+        EXPECT_EQ(result.status, tc.status);
+        EXPECT_EQ(result.err, "");
+    }
+}
+
+TEST(MazeCheckProgram, ReportsEveryFact)
+{
+    ScratchDir dir;
+    ASSERT_TRUE(dir.valid());
+    ASSERT_TRUE(writeFile(dir.path() + "/maze2.txt", "4 6 a room\n*** **\n*   f*\n*    *\n******\n"));
+    const CheckRun result = runChecker({"maze2.txt"}, dir.path());
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "maze file: maze2.txt\n"
+                          "size: 4 rows, 6 columns\n"
+                          "cells: 0 start, 15 wall, 8 empty, 1 finish, 0 unset\n"
+                          "loader: wrote nothing\n"
+                          "entry cell (row 0, column 3): inside the grid, an empty cell\n"
+                          "outcome: reaches the finish at row 1, column 4 after 10 steps\n"
+                          "time: about 3.5 s (2 s pause, 10 steps of 150 ms, 0.0 s start-up and drawing)\n"
+                          "loop rule: ended a walk that would otherwise never end, at step 9: that step would have "
+                          "entered a cell by the same step as before on the same path, so it was refused, and from "
+                          "then on so was every cell entered before\n");
+}
+
+TEST(MazeCheckProgram, UsageErrorsAreOneLineAndStatusTwo)
+{
+    ScratchDir dir;
+    ASSERT_TRUE(dir.valid());
+    const std::vector<std::vector<std::string>> usages = {{}, {"a.txt", "b.txt"}, {"--rows"}, {""}};
+    for (const std::vector<std::string>& args : usages) {
+        SCOPED_TRACE(args.size());
+        const CheckRun result = runChecker(args, dir.path());
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err.rfind("maze-check: ", 0), 0u) << result.err;
+        EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << "not one line: " << result.err;
+    }
+    const CheckRun help = runChecker({"--help"}, dir.path());
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("usage: maze-check FILE\n", 0), 0u) << help.out;
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+// Tests of maze-check's verdict, time estimate and report lines, from probe
+// results made by hand (the probe itself has its own tests).
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "maze_report.h"
+
+namespace {
+
+// A probe of a loaded rows x cols maze whose walk ended with `end`.
+MazeProbe walkedProbe(int rows, int cols, MazeWalkEnd end, long long steps)
+{
+    MazeProbe probe;
+    probe.loaded = true;
+    probe.rows = rows;
+    probe.cols = cols;
+    probe.walked = true;
+    probe.walkEnd = end;
+    probe.steps = steps;
+    probe.exited = true;
+    return probe;
+}
+
+// A probe whose child ended with the grid's index error: while loading, or
+// at the walk's first step.
+MazeProbe indexErrorProbe(bool loaded, const std::string& line)
+{
+    MazeProbe probe;
+    probe.loaded = loaded;
+    probe.exited = true;
+    probe.exitStatus = 1;
+    (loaded ? probe.walkErr : probe.loaderErr) = line;
+    return probe;
+}
+
+TEST(MazeReportTest, ExitStatusSaysWhetherAFinishIsReached)
+{
+    struct StatusCase {
+        const char* name;
+        MazeProbe probe;
+        int status;
+    };
+    MazeProbe cannotOpen = indexErrorProbe(true, "Illegal matrix index: 0 max index = -1\n");
+    cannotOpen.loaderOut = "CANNOT OPEN MAZE\n";
+    MazeProbe refused = indexErrorProbe(true, "Illegal matrix index: 0 max index = -1\n");
+    refused.loaderErr = "Maze file \"m\": negative size -1 by 4\n";
+    MazeProbe crashed = walkedProbe(3, 5, WALK_FINISH, 1);
+    crashed.walked = false;
+    crashed.exited = false;
+    crashed.signal = 11;
+    MazeProbe otherStatus = indexErrorProbe(true, "");
+    otherStatus.exitStatus = 86;
+    MazeProbe noChild;
+    noChild.failure = "cannot start the probe process";
+    const StatusCase cases[] = {
+        {"finish reached", walkedProbe(3, 5, WALK_FINISH, 4), 0},
+        {"finish reached under the loop rule", walkedProbe(3, 5, WALK_FINISH, 9), 0},
+        {"every path tried", walkedProbe(3, 5, WALK_EXHAUSTED, 4), 1},
+        {"entry outside the grid", indexErrorProbe(true, "Illegal vector index: 3 max index = 2\n"), 1},
+        {"index error while loading", indexErrorProbe(false, "Illegal vector index: 4 max index = 3\n"), 2},
+        {"file cannot be opened", cannotOpen, 2},
+        {"size refused", refused, 2},
+        {"walk without memory", walkedProbe(3, 5, WALK_NO_MEMORY, 0), 2},
+        {"probe killed by a signal", crashed, 2},
+        {"probe ended with another status", otherStatus, 2},
+        {"no probe process", noChild, 2},
+    };
+    for (const StatusCase& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        EXPECT_EQ(mazeCheckStatus(tc.probe), tc.status);
+    }
+}
+
+TEST(MazeReportTest, TimeIsThePausesPlusStartUpAndTheVisibleCellsDrawn)
+{
+    const MazeProbe small = walkedProbe(30, 30, WALK_FINISH, 201);
+    const double seconds = estimateRunSeconds(small);
+    EXPECT_GT(seconds, 2.0 + 201 * 0.15);
+    EXPECT_LT(seconds, 2.0 + 201 * 0.15 + 0.5);
+    // Only the cells the 600 by 600 window can show are drawn.
+    EXPECT_DOUBLE_EQ(estimateRunSeconds(walkedProbe(4096, 4096, WALK_FINISH, 201)), seconds);
+    EXPECT_LT(estimateRunSeconds(walkedProbe(3, 5, WALK_FINISH, 201)), seconds);
+    // An index error at the entry still shows one step; one while loading
+    // ends the run before the start pause.
+    EXPECT_NEAR(estimateRunSeconds(indexErrorProbe(true, "x\n")), 2.15, 0.05);
+    EXPECT_LT(estimateRunSeconds(indexErrorProbe(false, "x\n")), 0.5);
+}
+
+// The report line that starts with `label`, without its line end.
+std::string lineOf(const std::string& report, const std::string& label)
+{
+    const size_t at = report.find("\n" + label);
+    return at == std::string::npos ? "" : report.substr(at + 1, report.find('\n', at + 1) - at - 1);
+}
+
+TEST(MazeReportTest, LinesForEachEnd)
+{
+    MazeProbe loopRule = walkedProbe(30, 30, WALK_FINISH, 352);
+    loopRule.lastRow = 23;
+    loopRule.lastCol = 29;
+    loopRule.loopRuleStep = 150;
+    std::string report = formatMazeReport("m.txt", loopRule);
+    EXPECT_EQ(lineOf(report, "outcome:"), "outcome: reaches the finish at row 23, column 29 after 352 steps");
+    EXPECT_EQ(
+        lineOf(report, "loop rule:").rfind("loop rule: ended a walk that would otherwise never end, at step 151:", 0),
+        0u)
+        << report;
+
+    report = formatMazeReport("m.txt", walkedProbe(3, 5, WALK_EXHAUSTED, 1));
+    EXPECT_EQ(lineOf(report, "outcome:"), "outcome: tries every path and returns after 1 step, without a finish");
+    EXPECT_EQ(lineOf(report, "loop rule:"), "loop rule: not needed: the walk ends by itself");
+
+    MazeProbe outside = indexErrorProbe(true, "Illegal vector index: 3 max index = 2\n");
+    outside.rows = 2;
+    outside.cols = 3;
+    report = formatMazeReport("m.txt", outside);
+    EXPECT_EQ(lineOf(report, "entry cell"), "entry cell (row 0, column 3): outside the grid");
+    EXPECT_EQ(lineOf(report, "outcome:"),
+              "outcome: ends with the index error \"Illegal vector index: 3 max index = 2\" after 1 step");
+
+    report = formatMazeReport("m.txt", indexErrorProbe(false, "Illegal vector index: 4 max index = 3\n"));
+    EXPECT_EQ(lineOf(report, "size:"), "size: not known: the loader ended the process while reading the rows");
+    EXPECT_EQ(lineOf(report, "loader wrote"), "loader wrote (standard error): Illegal vector index: 4 max index = 3");
+    EXPECT_EQ(lineOf(report, "outcome:"), "outcome: ends while loading, before the start pause, with \"Illegal "
+                                          "vector index: 4 max index = 3\"");
+    EXPECT_EQ(lineOf(report, "entry cell"), "");
+
+    MazeProbe crashed = walkedProbe(3, 5, WALK_FINISH, 1);
+    crashed.walked = false;
+    crashed.exited = false;
+    crashed.signal = 9;
+    EXPECT_EQ(lineOf(formatMazeReport("m.txt", crashed), "outcome:"),
+              "outcome: unknown: the checker's walk ended with signal 9");
+
+    // 4843051 steps of about 150.9 ms each (the pause, and 900 cells drawn).
+    const std::string time = lineOf(formatMazeReport("m.txt", walkedProbe(4096, 4096, WALK_FINISH, 4843051)), "time:");
+    EXPECT_EQ(time.rfind("time: about 7307", 0), 0u) << time;
+    EXPECT_NE(time.find(" s, 8.5 days (2 s pause, 4843051 steps of 150 ms, "), std::string::npos) << time;
+}
+
+}  // namespace
