@@ -319,8 +319,6 @@ const char* describeMazeGenProblem(const MazeGenOptions& options)
         problem = "a maze holds at most 16777216 cells (4096 by 4096)";
     } else if (options.braidPercent < 0 || options.braidPercent > 100) {
         problem = "the braid share is a percentage, 0 to 100";
-    } else if (options.algorithm != MAZE_ALGORITHM_DEPTH_FIRST && options.algorithm != MAZE_ALGORITHM_KRUSKAL) {
-        problem = "unknown algorithm";
     }
     return problem;
 }

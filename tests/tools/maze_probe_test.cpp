@@ -32,6 +32,47 @@ protected:
         EXPECT_TRUE(probeMazeFile(path.c_str(), &probe)) << probe.failure;
         return probe;
     }
+
+    // The maze generated for `options` loads without a word from the loader,
+    // its entry is a start cell, and the walk from it ends on its finish.
+    void expectWalkedToTheFinish(const MazeGenOptions& options)
+    {
+        std::string text;
+        ASSERT_TRUE(generateMaze(options, &text));
+        SCOPED_TRACE(text.substr(0, text.find('\n')));
+        MazeGraph maze;
+        std::string why;
+        ASSERT_TRUE(parseMazeGraph(text, &maze, &why)) << why;
+        int finishRow = -1;
+        int finishCol = -1;
+        for (int r = 0; r < maze.rows; ++r) {
+            const size_t c = maze.lines[r].find('f');
+            if (c != std::string::npos) {
+                finishRow = r;
+                finishCol = (int)c;
+            }
+        }
+
+        const MazeProbe probe = probeText(text.c_str());
+        ASSERT_TRUE(probe.loaded);
+        EXPECT_EQ(probe.loaderOut + probe.loaderErr, "");
+        EXPECT_EQ(probe.rows, options.rows);
+        EXPECT_EQ(probe.cols, options.cols);
+        EXPECT_EQ(probe.entryCode, CELL_START);
+        EXPECT_EQ(probe.counts.start, 1);
+        EXPECT_EQ(probe.counts.finish, 1);
+        EXPECT_EQ(probe.counts.unset, 0);
+        ASSERT_TRUE(probe.walked);
+        EXPECT_EQ(probe.walkEnd, WALK_FINISH);
+        EXPECT_EQ(probe.lastRow, finishRow);
+        EXPECT_EQ(probe.lastCol, finishCol);
+        if (options.braidPercent == 0) {
+            // In a tree the walk enters every cell at most once, the entry
+            // first, and never needs the loop rule.
+            EXPECT_EQ(probe.loopRuleStep, -1);
+            EXPECT_LE(probe.steps, 1 + probe.counts.empty + probe.counts.finish);
+        }
+    }
 };
 
 struct EndCase {
@@ -164,7 +205,7 @@ TEST_F(MazeProbeTest, GeneratedMazesAreWalkedToTheirFinish)
         {2, 4, DFS, 0, 1},          {3, 5, KRUSKAL, 0, 2},    {30, 30, DFS, 0, 1},      {30, 30, DFS, 0, 2},
         {30, 30, KRUSKAL, 0, 3},    {30, 30, DFS, 25, 4},     {30, 30, KRUSKAL, 50, 5}, {30, 30, DFS, 100, 6},
         {30, 30, KRUSKAL, 100, 7},  {31, 31, DFS, 10, 8},     {7, 200, KRUSKAL, 70, 9}, {200, 7, DFS, 40, 10},
-        {101, 101, KRUSKAL, 0, 11}, {101, 101, DFS, 100, 12}, {4096, 4096, DFS, 0, 13},
+        {101, 101, KRUSKAL, 0, 11}, {101, 101, DFS, 100, 12},
     };
     for (const Generated& g : table) {
         MazeGenOptions options;
@@ -173,42 +214,17 @@ TEST_F(MazeProbeTest, GeneratedMazesAreWalkedToTheirFinish)
         options.algorithm = g.algorithm;
         options.braidPercent = g.braid;
         options.seed = g.seed;
-        std::string text;
-        ASSERT_TRUE(generateMaze(options, &text));
-        SCOPED_TRACE(text.substr(0, text.find('\n')));
-        MazeGraph maze;
-        std::string why;
-        ASSERT_TRUE(parseMazeGraph(text, &maze, &why)) << why;
-        int finishRow = -1;
-        int finishCol = -1;
-        for (int r = 0; r < maze.rows; ++r) {
-            const size_t c = maze.lines[r].find('f');
-            if (c != std::string::npos) {
-                finishRow = r;
-                finishCol = (int)c;
-            }
-        }
-
-        const MazeProbe probe = probeText(text.c_str());
-        ASSERT_TRUE(probe.loaded);
-        EXPECT_EQ(probe.loaderOut + probe.loaderErr, "");
-        EXPECT_EQ(probe.rows, g.rows);
-        EXPECT_EQ(probe.cols, g.cols);
-        EXPECT_EQ(probe.entryCode, CELL_START);
-        EXPECT_EQ(probe.counts.start, 1);
-        EXPECT_EQ(probe.counts.finish, 1);
-        EXPECT_EQ(probe.counts.unset, 0);
-        ASSERT_TRUE(probe.walked);
-        EXPECT_EQ(probe.walkEnd, WALK_FINISH);
-        EXPECT_EQ(probe.lastRow, finishRow);
-        EXPECT_EQ(probe.lastCol, finishCol);
-        if (g.braid == 0) {
-            // In a tree the walk enters every cell at most once, the entry
-            // first, and never needs the loop rule.
-            EXPECT_EQ(probe.loopRuleStep, -1);
-            EXPECT_LE(probe.steps, 1 + probe.counts.empty + probe.counts.finish);
-        }
+        expectWalkedToTheFinish(options);
     }
+}
+
+TEST_F(MazeProbeTest, LargestGeneratedMazeIsWalkedToItsFinish)
+{
+    MazeGenOptions options;
+    options.rows = 4096;
+    options.cols = 4096;
+    options.seed = 13;
+    expectWalkedToTheFinish(options);
 }
 
 }  // namespace
