@@ -34,15 +34,6 @@ Maze::~Maze()
 
 namespace {
 
-// True when a grid of rows x cols (neither negative) may be allocated. Every
-// row is an allocation of its own, so "16777216 1" would cost twelve times
-// what its cells do, and "100000000 0" would allocate a hundred million
-// empty rows: each row is charged its real cost.
-bool isGridSizeAllowed(int rows, int cols)
-{
-    return (long long)rows * ((long long)cols + MAZE_ROW_COST) <= MAZE_MAX_COST;
-}
-
 // The cell code for a maze file character, or CELL_UNSET if it maps to none.
 int codeForCharacter(char ch)
 {
@@ -69,7 +60,7 @@ bool readGridSize(std::istream& file, const char* fileName, int& rows, int& cols
                      fileName);
     } else if (rows < 0 || cols < 0) {
         std::fprintf(stderr, "Maze file \"%s\": negative size %d by %d\n", fileName, rows, cols);
-    } else if (!isGridSizeAllowed(rows, cols)) {
+    } else if (!isMazeSizeAccepted(rows, cols)) {
         std::fprintf(stderr, "Maze file \"%s\": %d by %d needs more memory than a grid of 4096 by 4096\n", fileName,
                      rows, cols);
     } else {
@@ -79,6 +70,14 @@ bool readGridSize(std::istream& file, const char* fileName, int& rows, int& cols
 }
 
 }  // namespace
+
+// Every row is an allocation of its own, so "16777216 1" would cost twelve
+// times what its cells do, and "100000000 0" would allocate a hundred million
+// empty rows: each row is charged its real cost.
+bool isMazeSizeAccepted(int rows, int cols)
+{
+    return rows >= 0 && cols >= 0 && (long long)rows * ((long long)cols + MAZE_ROW_COST) <= MAZE_MAX_COST;
+}
 
 void Maze::loadFile(const char* fileName)
 {

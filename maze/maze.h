@@ -88,6 +88,11 @@ const long long MAZE_ROW_COST = (long long)((sizeof(apvector<int>) + 32) / sizeo
 // grid's cost in cells, is at most this: the cost of 4096 by 4096.
 const long long MAZE_MAX_COST = 4096LL * (4096LL + MAZE_ROW_COST);
 
+// True when the loader accepts a grid of rows by cols: neither is negative
+// and the grid's cost is at most MAZE_MAX_COST. The maze tools ask it before
+// they make a maze the program could not read.
+bool isMazeSizeAccepted(int rows, int cols);
+
 // The pause after each step's picture, in milliseconds.
 const Uint32 MAZE_STEP_DELAY = 150;
 

@@ -13,8 +13,9 @@
 // command that makes the same maze again, seed included.
 //
 // Exit status 0 when the maze was written; 1, with one line on stderr, for a
-// bad option, a size outside 2 by 4 .. 4096 by 4096 cells, a file that
-// cannot be written, or too little memory.
+// bad option, a size below 2 by 4 or one the program's loader refuses (it
+// holds up to 4096 by 4096 cells, and fewer in very many short rows), a file
+// that cannot be written, or too little memory.
 
 #include <cerrno>
 #include <chrono>
@@ -23,6 +24,7 @@
 #include <cstring>
 #include <string>
 
+#include "maze.h"
 #include "maze_generator.h"
 
 namespace {
@@ -197,6 +199,10 @@ int main(int argc, char* argv[])
         std::string text;
         if (problem != nullptr) {
             std::fprintf(stderr, "maze-gen: %s\n", problem);
+        } else if (!isMazeSizeAccepted(request.options.rows, request.options.cols)) {
+            std::fprintf(stderr,
+                         "maze-gen: the program cannot read a %d by %d maze: it needs more memory than 4096 by 4096\n",
+                         request.options.rows, request.options.cols);
         } else if (!generateMaze(request.options, &text)) {
             std::fprintf(stderr, "maze-gen: not enough memory for a %d by %d maze\n", request.options.rows,
                          request.options.cols);

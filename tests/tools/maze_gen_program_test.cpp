@@ -126,6 +126,8 @@ TEST_F(MazeGenProgram, RefusalsAreOneLineAndStatusOne)
         {"--rows", "1"},
         {"--cols", "3"},
         {"--rows", "4097", "--cols", "4096"},
+        // Within the cells of 4096 by 4096, but each of the many rows costs the loader more.
+        {"--rows", "4194304", "--cols", "4"},
         {"--output", "no/such/folder/maze2.txt"},
         {"--output", "/dev/full"},
     };
