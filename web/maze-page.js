@@ -8,7 +8,11 @@
 //   1. a maze file chosen with the file input or dropped on the page (kept in
 //      sessionStorage for the one load that follows the choice);
 //   2. ?maze=<URL>, fetched relative to the page before the program starts;
-//   3. otherwise the maze shipped in maze.data.
+//   3. ?seed=N, a maze made by the generator compiled into the page (with
+//      &rows=, &cols=, &algorithm= and &braid= as maze-gen takes them; 30 by
+//      30, depth-first, no braid unless given), written just before main;
+//      the "New maze" button reloads the page with a new random seed;
+//   4. otherwise the maze shipped in maze.data.
 'use strict';
 
 (function () {
@@ -23,6 +27,7 @@
     const state = document.getElementById('state');
     const message = document.getElementById('message');
     const fileInput = document.getElementById('maze-file');
+    const newMaze = document.getElementById('new-maze');
 
     const MAZE_FILE = '/maze2.txt';
     const PENDING_KEY = 'maze-page.pending';
@@ -105,11 +110,31 @@
             : null;
     }
 
+    // A whole number from the address, or -1 (which the generator refuses)
+    // for anything else.
+    function numberParam(params, name, fallback) {
+        const text = params.get(name);
+        return text === null ? fallback : /^[0-9]{1,9}$/.test(text) ? Number(text) : -1;
+    }
+
+    // The generator's options from ?seed=N and its companions.
+    function generatorOptions(params) {
+        return {
+            seed: params.get('seed'),
+            rows: numberParam(params, 'rows', 30),
+            cols: numberParam(params, 'cols', 30),
+            algorithm: params.get('algorithm') || 'depth-first',
+            braid: numberParam(params, 'braid', 0),
+        };
+    }
+
     // The maze for this run: { name, load } where load() gives a promise of
-    // the file's bytes, or null for the shipped maze.
+    // the file's bytes, { name, generate } with the generator's options, or
+    // null for the shipped maze.
     function chooseMaze() {
         const pending = takePendingFile();
-        const url = new URLSearchParams(location.search).get('maze');
+        const params = new URLSearchParams(location.search);
+        const url = params.get('maze');
         let choice = null;
         if (pending !== null) {
             choice = { name: pending.name, load: () => Promise.resolve(binaryStringToBytes(pending.bytes)) };
@@ -122,9 +147,25 @@
                         return response.arrayBuffer().then((buffer) => new Uint8Array(buffer));
                     }),
             };
+        } else if (params.get('seed') !== null) {
+            const g = generatorOptions(params);
+            choice = {
+                name: 'generated from seed ' + g.seed + ' (' + g.rows + ' by ' + g.cols + ', ' + g.algorithm +
+                    ', braid ' + g.braid + ')',
+                generate: g,
+            };
         }
         return choice;
     }
+
+    // A new random seed, in the address so that the maze can be shared; the
+    // size and the rest stay as the address had them.
+    newMaze.addEventListener('click', () => {
+        const params = new URLSearchParams(location.search);
+        params.delete('maze');
+        params.set('seed', String(crypto.getRandomValues(new Uint32Array(1))[0]));
+        location.href = location.pathname + '?' + params.toString();
+    });
 
     fileInput.addEventListener('change', () => {
         if (fileInput.files.length > 0) useFile(fileInput.files[0]);
@@ -145,7 +186,7 @@
     // main back) and written over the shipped file once the preloaded files
     // are in place, just before main.
     function fetchMaze() {
-        if (maze !== null) {
+        if (maze !== null && maze.load !== undefined) {
             Module.addRunDependency('maze-file');
             maze.load()
                 .then((bytes) => {
@@ -159,9 +200,24 @@
         }
     }
 
+    // A generated maze is written here, and main, held back until then, is
+    // started only when that worked.
     function writeMaze() {
         if (mazeBytes !== null) Module.FS.writeFile(MAZE_FILE, mazeBytes);
-        state.textContent = 'Walking.';
+        if (maze !== null && maze.generate !== undefined) {
+            const g = maze.generate;
+            const problem = Module.ccall('writeGeneratedMaze', 'string',
+                ['string', 'number', 'number', 'string', 'number'], [g.seed, g.rows, g.cols, g.algorithm, g.braid]);
+            if (problem === '') {
+                state.textContent = 'Walking.';
+                Module.callMain([]);
+            } else {
+                state.textContent = 'Not started.';
+                say('Cannot generate the maze: ' + problem + '.');
+            }
+        } else {
+            state.textContent = 'Walking.';
+        }
     }
 
     function showExit(code) {
@@ -173,6 +229,7 @@
 
     window.Module = {
         canvas: canvas,
+        noInitialRun: maze !== null && maze.generate !== undefined,
         preRun: [fetchMaze],
         onRuntimeInitialized: writeMaze,
         stdout: outputView.write,

@@ -9,6 +9,7 @@
 // page must show every visible cell's tile.
 
 #include "child_process.h"
+#include "maze_generator.h"
 #include "maze_text.h"
 #include "rgb_image.h"
 #include "scratch_dir.h"
@@ -182,8 +183,31 @@ PageView openInBrowser(const std::string& url, const std::string& folder, const 
 
 struct PageCase {
     const char* name;
-    const char* maze;  // nullptr: the maze shipped with the page
+    const char* maze;             // nullptr: the maze shipped with the page, or the generated one
+    const char* query = nullptr;  // the generator's options in the address, for a generated maze
+    bool clickNewMaze = false;    // the page's "New maze" button is clicked once, with 5 as the random seed
 };
+
+// The generated maze of the cases below, as maze-gen makes it.
+const char* const GENERATED_QUERY = "?seed=5&rows=7&cols=11&algorithm=kruskal&braid=50";
+std::string generatedMaze()
+{
+    MazeGenOptions options;
+    options.seed = 5;
+    options.rows = 7;
+    options.cols = 11;
+    options.algorithm = MAZE_ALGORITHM_KRUSKAL;
+    options.braidPercent = 50;
+    std::string text;
+    generateMaze(options, &text);
+    return text;
+}
+
+// Put after the page's script: with no seed in the address yet, a random
+// number source that gives 5, and a click on "New maze".
+const char* const NEW_MAZE_CLICK = "<script>if (!location.search.includes('seed=')) {"
+                                   " crypto.getRandomValues = function (values) { values[0] = 5; return values; };"
+                                   " document.getElementById('new-maze').click(); }</script>\n";
 
 const PageCase PAGE_CASES[] = {
     {"ShippedMaze", nullptr},
@@ -195,6 +219,10 @@ const PageCase PAGE_CASES[] = {
     {"NoRows", "0 5\n"},
     // A wall character one column past the end of the second row: the row's index error while loading.
     {"MappedCharacterPastLastColumn", "2 5\n***s*\n*** **\n"},
+    // Made in the page by the generator from the seed in the address.
+    {"GeneratedFromSeed", nullptr, GENERATED_QUERY},
+    // The button puts a new seed into the address, keeping the size and the rest.
+    {"NewMazeButton", nullptr, "?rows=7&cols=11&algorithm=kruskal&braid=50", true},
 };
 
 void PrintTo(const PageCase& c, std::ostream* os)
@@ -222,10 +250,18 @@ protected:
         const size_t scripts = page.find("<script src=\"maze-page.js\">");
         ASSERT_NE(scripts, std::string::npos) << "the page does not load maze-page.js";
         page.insert(scripts, PROMPT_PROBE);
+        const PageCase& c = GetParam();
+        if (c.clickNewMaze) {
+            const std::string pageScript = "<script src=\"maze-page.js\"></script>\n";
+            const size_t after = page.find(pageScript);
+            ASSERT_NE(after, std::string::npos);
+            page.insert(after + pageScript.size(), NEW_MAZE_CLICK);
+        }
         ASSERT_TRUE(writeFile(site + "/index.html", page));
 
-        const PageCase& c = GetParam();
-        if (c.maze != nullptr) {
+        if (c.query != nullptr) {
+            mazeText = generatedMaze();
+        } else if (c.maze != nullptr) {
             mazeText = c.maze;
             ASSERT_TRUE(writeFile(site + "/mazes/" + c.name + ".txt", mazeText));
         } else {
@@ -333,8 +369,10 @@ TEST_P(WebPageTest, ShowsTheDesktopProgramsTraceAndExitStatus)
 
     PageServer server;
     ASSERT_TRUE(server.start(site, dir.path())) << server.why();
-    const std::string url = server.url() + (c.maze != nullptr ? std::string("?maze=mazes/") + c.name + ".txt" : "");
-    const bool shipped = c.maze == nullptr;
+    const std::string url = server.url() + (c.maze != nullptr    ? std::string("?maze=mazes/") + c.name + ".txt"
+                                            : c.query != nullptr ? c.query
+                                                                 : "");
+    const bool shipped = c.maze == nullptr && c.query == nullptr;
     const std::string screenshot = shipped ? dir.path() + "/shot.png" : "";
     const PageView view = openInBrowser(url, dir.path(), screenshot);
     ASSERT_EQ(view.why, "");
@@ -355,6 +393,11 @@ TEST_P(WebPageTest, ShowsTheDesktopProgramsTraceAndExitStatus)
     EXPECT_EQ(trace, expectedErr);
     EXPECT_EQ(status, std::to_string(WEXITSTATUS(program.status())));
     EXPECT_EQ(view.dom.find("data-prompted=\"yes\""), std::string::npos) << "the page opened a prompt dialog";
+    if (c.query != nullptr) {
+        std::string name;
+        ASSERT_TRUE(elementText(view.dom, "maze-name", &name)) << view.dom;
+        EXPECT_EQ(name, "generated from seed 5 (7 by 11, kruskal, braid 50)");
+    }
 
     if (shipped) {
         const std::vector<GridCell> steps = findTraces(expectedErr);
