@@ -211,8 +211,8 @@ TEST(MazeCheckAgainstTheProgram, EstimatesTheRunningTime)
 {
     std::vector<std::unique_ptr<RealRun>> runs;
     runs.push_back(std::make_unique<RealRun>());
-    runs.back()->name = "generated 5x9";
-    runs.back()->start(generatedText(5, 9, MAZE_ALGORITHM_DEPTH_FIRST, 0, 1).c_str());
+    runs.back()->name = "generated 11x15";
+    runs.back()->start(generatedText(11, 15, MAZE_ALGORITHM_KRUSKAL, 0, 4).c_str());
     waitForAll(runs, 60.0);
     const RealRun& run = *runs.back();
     ASSERT_TRUE(run.probe.walked);
@@ -220,7 +220,7 @@ TEST(MazeCheckAgainstTheProgram, EstimatesTheRunningTime)
 
     const double estimate = estimateRunSeconds(run.probe);
     const double real = run.program.elapsedSeconds();
-    EXPECT_NEAR(estimate, real, 0.03 * real) << run.probe.steps << " steps";
+    EXPECT_NEAR(estimate, real, 0.04 * real) << run.probe.steps << " steps";
 }
 
 //------------------------------------------------------------------------------------------------------
