@@ -32,9 +32,9 @@ std::uint32_t ByteReader::quad()
 
 int ByteReader::inRange(int lo, int hi)
 {
-    std::uint32_t span = (std::uint32_t)((long long)hi - lo) + 1u;
-    std::uint32_t raw = span <= 256u ? byte() : span <= 65536u ? word() : quad();
-    return (int)((long long)lo + (span == 0u ? raw : raw % span));
+    std::uint64_t span = (std::uint64_t)((long long)hi - lo) + 1u;
+    std::uint64_t raw = span <= 256u ? byte() : span <= 65536u ? word() : quad();
+    return (int)((long long)lo + (long long)(raw % span));
 }
 
 int ByteReader::pick(std::initializer_list<int> choices)
@@ -66,13 +66,11 @@ std::size_t ByteReader::remaining() const
     return count - next;
 }
 
-void fuzzCheck(bool ok, const char* what)
+void fuzzFail(const char* what)
 {
-    if (!ok) {
-        // Both streams: fuzzing the maze target closes its stderr.
-        std::fprintf(stderr, "fuzz check failed: %s\n", what);
-        std::fprintf(stdout, "fuzz check failed: %s\n", what);
-        std::fflush(nullptr);
-        std::abort();
-    }
+    // Both streams: fuzzing the maze target closes its stderr.
+    std::fprintf(stderr, "fuzz check failed: %s\n", what);
+    std::fprintf(stdout, "fuzz check failed: %s\n", what);
+    std::fflush(nullptr);
+    std::abort();
 }

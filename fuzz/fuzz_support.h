@@ -48,8 +48,13 @@ private:
 };
 
 // Ends the process with abort() after writing "fuzz check failed: <what>" to
-// stderr and stdout when ok is false; the fuzzer records the input as a
-// finding.
-void fuzzCheck(bool ok, const char* what);
+// stderr and stdout; the fuzzer records the input as a finding.
+[[noreturn]] void fuzzFail(const char* what);
+
+// fuzzFail(what) when ok is false.
+inline void fuzzCheck(bool ok, const char* what)
+{
+    if (!ok) fuzzFail(what);
+}
 
 #endif  // FUZZ_SUPPORT_H

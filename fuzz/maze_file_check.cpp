@@ -39,7 +39,7 @@ bool isFilled(SDL_Surface* screen, int x, int y, Uint32 marker)
     return filled;
 }
 
-Sprite* tileFor(Maze& maze, int code)
+Sprite* tileFor(const Maze& maze, int code)
 {
     Sprite* tile = nullptr;
     switch (code) {

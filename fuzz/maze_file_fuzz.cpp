@@ -50,8 +50,8 @@ void loadTiles(Maze& maze)
     fuzzCheck(moved, "the tile folder " MAZE_FUZZ_TILE_DIR " can be entered");
     maze.loadImages();
     fuzzCheck(chdir(here) == 0, "the working folder can be entered again");
-    Sprite* tiles[] = {maze.startTile, maze.finishTile, maze.wallTile, maze.emptyTile, maze.navigator};
-    for (Sprite* tile : tiles) {
+    const Sprite* const tiles[] = {maze.startTile, maze.finishTile, maze.wallTile, maze.emptyTile, maze.navigator};
+    for (const Sprite* tile : tiles) {
         fuzzCheck(tile != nullptr && tile->image != nullptr, "every tile image loads");
     }
 }

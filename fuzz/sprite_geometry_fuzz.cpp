@@ -15,9 +15,11 @@
 //   - boxCollide and pixelCollide: symmetric, equal to the models (the pixel
 //     one a brute-force scan), and neither sprite changes;
 //   - no surface is left locked after any operation.
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -28,9 +30,12 @@
 
 namespace {
 
-const int SPRITES = 3;
+constexpr std::size_t SPRITES = 3;
 const int MAX_SIDE = 40;
 const int MAX_STEPS = 24;
+
+// The sprites an input works on; a copy may replace any of them.
+using SpriteSlots = std::array<std::unique_ptr<Sprite>, SPRITES>;
 
 std::string gSheetFiles[2];  // an 8-bit and a 24-bit BMP, written at start-up
 std::string gScratchDir;
@@ -41,7 +46,10 @@ std::string gScratchDir;
 
 SDL_Surface* makeSheet(int width, int height, int depth, bool alpha, bool swapped)
 {
-    Uint32 r = 0, g = 0, b = 0, a = 0;
+    Uint32 r = 0;
+    Uint32 g = 0;
+    Uint32 b = 0;
+    Uint32 a = 0;
     if (depth == 15) {
         r = 0x7C00;
         g = 0x03E0;
@@ -116,19 +124,19 @@ void attachSheet(Sprite& sprite, SDL_Surface* sheet, ByteReader& in)
 // Checks
 // ---------------------------------------------------------------------------
 
-void checkAllUnlocked(Sprite* const* sprites, SDL_Surface* const* surfaces, int surfaceCount)
+void checkAllUnlocked(const SpriteSlots& sprites, SDL_Surface* const* surfaces, int surfaceCount)
 {
-    for (int i = 0; i < SPRITES; i++) {
+    for (std::size_t i = 0; i < SPRITES; i++) {
         checkUnlocked(sprites[i]->image);
         checkUnlocked(sprites[i]->shadowImage);
     }
     for (int i = 0; i < surfaceCount; i++) checkUnlocked(surfaces[i]);
 }
 
-void checkCollisions(Sprite* const* sprites)
+void checkCollisions(const SpriteSlots& sprites)
 {
-    for (int i = 0; i < SPRITES; i++) {
-        for (int j = i; j < SPRITES; j++) {
+    for (std::size_t i = 0; i < SPRITES; i++) {
+        for (std::size_t j = i; j < SPRITES; j++) {
             const Sprite& a = *sprites[i];
             const Sprite& b = *sprites[j];
             std::string fieldsA = fieldsOf(a);
@@ -160,11 +168,12 @@ void drawAndCheck(Sprite& sprite, SDL_Surface* target, ByteReader& in)
 // Operations
 // ---------------------------------------------------------------------------
 
-void runStep(Sprite** sprites, SDL_Surface* target, ByteReader& in)
+void runStep(SpriteSlots& sprites, SDL_Surface* target, ByteReader& in)
 {
     std::uint8_t op = in.byte();
-    Sprite& sprite = *sprites[(op >> 4) % SPRITES];
-    Sprite& other = *sprites[in.byte() % SPRITES];
+    const std::size_t chosen = (op >> 4) % SPRITES;
+    Sprite& sprite = *sprites[chosen];
+    const Sprite& other = *sprites[in.byte() % SPRITES];
     switch (op % 16) {
     case 0: sprite.x = in.position(); break;
     case 1: sprite.y = in.position(); break;
@@ -180,10 +189,8 @@ void runStep(Sprite** sprites, SDL_Surface* target, ByteReader& in)
     case 8: sprite.recolourShadow(in.byte(), in.pick({64, 0, 255, 511})); break;
     case 9: sprite.setShadowOffset(in.pick({0, 4, -3, 40}), in.pick({0, 6, -2, -40})); break;
     case 10: {
-        int slot = in.byte() % SPRITES;
-        Sprite* copy = new Sprite(*sprites[slot]);
-        delete &sprite;
-        sprites[(op >> 4) % SPRITES] = copy;
+        // The copy may be of the very sprite it replaces.
+        sprites[chosen] = std::make_unique<Sprite>(*sprites[in.byte() % SPRITES]);
     } break;
     case 11: sprite.copyFrom(other); break;
     case 12: {
@@ -212,7 +219,7 @@ void writeSheetFiles()
 {
     const char* base = std::getenv("TMPDIR");
     std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/sprite_fuzz_XXXXXX";
-    char* made = mkdtemp(&pattern[0]);
+    char* made = mkdtemp(pattern.data());
     fuzzCheck(made != nullptr, "a scratch folder for the sheet files can be made");
     gScratchDir = pattern;
     const int depths[2] = {8, 24};
@@ -273,18 +280,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 10, 200, 30));
     sheets[2] = target;
 
-    Sprite* sprites[SPRITES];
-    sprites[0] = new Sprite();
-    sprites[1] = new Sprite();
+    SpriteSlots sprites;
+    sprites[0] = std::make_unique<Sprite>();
+    sprites[1] = std::make_unique<Sprite>();
     attachSheet(*sprites[0], sheets[0], in);
     attachSheet(*sprites[1], sheets[1], in);
-    sprites[2] = new Sprite(*sprites[0]);
+    sprites[2] = std::make_unique<Sprite>(*sprites[0]);
     for (int step = 0; step < MAX_STEPS && in.remaining() > 0; step++) {
         runStep(sprites, target, in);
         checkAllUnlocked(sprites, sheets, 3);
     }
     checkCollisions(sprites);
-    for (Sprite* sprite : sprites) delete sprite;
+    for (std::unique_ptr<Sprite>& sprite : sprites) sprite.reset();
     for (SDL_Surface* sheet : sheets) SDL_FreeSurface(sheet);
     return 0;
 }

@@ -2,6 +2,7 @@
 #include "sprite_model.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "fuzz_support.h"
@@ -258,8 +259,8 @@ std::string fieldsOf(const Sprite& s)
     appendBytes(out, s.reserved7);
     appendBytes(out, s.heading);
     appendBytes(out, s.shadowEnabled);
-    appendBytes(out, s.image);
-    appendBytes(out, s.shadowImage);
+    appendBytes(out, (std::uintptr_t)s.image);
+    appendBytes(out, (std::uintptr_t)s.shadowImage);
     appendBytes(out, s.imageWidth);
     appendBytes(out, s.imageHeight);
     appendBytes(out, s.frameWidth);

@@ -250,6 +250,7 @@ void queryStep(const Pair& pair, std::uint8_t op)
     std::ostringstream actualOut;
     std::ostringstream modelOut;
     actualOut << total;
+    // cppcheck-suppress stlcstrStream ; the text up to its first NUL is the model
     modelOut << model.c_str();
     fuzzCheck(actualOut.str() == modelOut.str(), "operator<< writes the text up to its first NUL");
 }
@@ -280,7 +281,7 @@ void runStringDifferential(const std::uint8_t* data, std::size_t size)
         // longer texts, at a cost that grows with the square of the input.
         if (step < FULL_STEPS) {
             appendStep(pair, (std::uint8_t)(op >> 1));
-            queryStep(pair, (std::uint8_t)(op * 37u + step));
+            queryStep(pair, (std::uint8_t)(op * 37u + (unsigned)step));
         }
         // One more step once a stream has failed: reads on a failed stream.
         more = !modelIn.fail() || !actualIn.fail();
