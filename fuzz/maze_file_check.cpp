@@ -8,33 +8,29 @@
 
 namespace {
 
-Uint32 pixelOf(SDL_Surface* surface, int x, int y)
+const Uint8* rowAt(SDL_Surface* surface, int x, int y)
 {
-    Uint32 value = 0;
-    std::memcpy(&value, (const Uint8*)surface->pixels + (long)y * surface->pitch + (long)x * 4, 4);
-    return value;
+    return (const Uint8*)surface->pixels + (long)y * surface->pitch + (long)x * 4;
 }
 
 // True when the TILE_SIZE square at (x, y) of `screen` shows the square at
-// (sx, sy) of `sheet`.
+// (sx, sy) of `sheet`; both are 32-bit surfaces of one format.
 bool showsSquare(SDL_Surface* screen, int x, int y, SDL_Surface* sheet, int sx, int sy)
 {
     bool same = true;
     for (int dy = 0; dy < TILE_SIZE && same; dy++) {
-        for (int dx = 0; dx < TILE_SIZE && same; dx++) {
-            same = pixelOf(screen, x + dx, y + dy) == pixelOf(sheet, sx + dx, sy + dy);
-        }
+        same = std::memcmp(rowAt(screen, x, y + dy), rowAt(sheet, sx, sy + dy), TILE_SIZE * 4) == 0;
     }
     return same;
 }
 
 bool isFilled(SDL_Surface* screen, int x, int y, Uint32 marker)
 {
+    Uint32 markerRow[TILE_SIZE];
+    for (Uint32& pixel : markerRow) pixel = marker;
     bool filled = true;
     for (int dy = 0; dy < TILE_SIZE && filled; dy++) {
-        for (int dx = 0; dx < TILE_SIZE && filled; dx++) {
-            filled = pixelOf(screen, x + dx, y + dy) == marker;
-        }
+        filled = std::memcmp(rowAt(screen, x, y + dy), markerRow, sizeof markerRow) == 0;
     }
     return filled;
 }
