@@ -38,7 +38,7 @@ Uint8 redOfCode(int code)
 }
 
 // Saves a sheet of `frames` 20x20 frames, frame f with red `red + 10 * f`.
-bool saveSheet(const std::string& path, Uint8 red, int frames)
+bool saveSheet(const std::string& path, Uint8 red, int frames, int redStep = 10)
 {
     SDL_Surface* sheet =
         SDL_CreateRGBSurface(SDL_SWSURFACE, TILE_SIZE * frames, TILE_SIZE, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0);
@@ -50,8 +50,8 @@ bool saveSheet(const std::string& path, Uint8 red, int frames)
         Uint32* row = (Uint32*)((Uint8*)sheet->pixels + y * sheet->pitch);
         for (int x = 0; x < sheet->w; x++) {
             int frame = x / TILE_SIZE;
-            row[x] =
-                SDL_MapRGB(sheet->format, (Uint8)(red + 10 * frame), (Uint8)((x % TILE_SIZE) * 12), (Uint8)(y * 12));
+            row[x] = SDL_MapRGB(sheet->format, (Uint8)(red + redStep * frame), (Uint8)((x % TILE_SIZE) * 12),
+                                (Uint8)(y * 12));
         }
     }
     bool saved = SDL_SaveBMP(sheet, path.c_str()) == 0;
@@ -379,6 +379,12 @@ void drawEveryCell(Maze& maze, SDL_Surface* target)
     }
 }
 
+bool navigatorInGrid(Maze& maze)
+{
+    return maze.currentRow >= 0 && maze.currentRow < maze.numRows() && maze.currentCol >= 0 &&
+           maze.currentCol < maze.numCols();
+}
+
 struct SpriteFields {
     double x, y;
     int frame;
@@ -442,6 +448,9 @@ TEST_F(MazeDrawTest, DrawingOnlyWhatCanBeSeenLeavesPixelsAndSpritesAsTheFullPass
         {"a shadow reaching back from unseen cells", 64, 64, 0, 0, 31, 32, -45, -30},
         {"a shadow reaching forward", 64, 64, 0, 0, 2, 2, 7, 9},
     };
+    // The navigator's three frames look alike here, so that the pictures of
+    // the two passes agree whatever frame the clock gives each.
+    ASSERT_TRUE(saveSheet("Navigator.bmp", RED_NAVIGATOR, 8, 0));
     std::mt19937 random(7);
     for (const ViewCase& tc : cases) {
         SCOPED_TRACE(tc.name);
@@ -470,34 +479,31 @@ TEST_F(MazeDrawTest, DrawingOnlyWhatCanBeSeenLeavesPixelsAndSpritesAsTheFullPass
             SDL_FillRect(drawn, nullptr, SDL_MapRGB(drawn->format, 1, 2, 3));
         }
         const std::vector<SpriteFields> before = fieldsOf(*maze);
-        bool sameTick = false;
-        for (int attempt = 0; attempt < 5 && !sameTick; attempt++) {
-            // Both passes must see one navigator frame; try again if the
-            // clock moved on in between.
-            Uint32 tick = SDL_GetTicks() / 30u;
-            SDL_Surface* full = SDL_ConvertSurface(drawn, drawn->format, SDL_SWSURFACE);
-            ASSERT_NE(full, nullptr) << SDL_GetError();
-            setFields(*maze, before);
-            drawEveryCell(*maze, full);
-            const std::vector<SpriteFields> expected = fieldsOf(*maze);
-            setFields(*maze, before);
-            testing::internal::CaptureStderr();
-            maze->draw(drawn);
-            EXPECT_EQ(testing::internal::GetCapturedStderr(), "Drawing Maze\n");
-            sameTick = SDL_GetTicks() / 30u == tick;
-            if (sameTick) {
-                EXPECT_TRUE(samePixels(full, drawn));
-                const std::vector<SpriteFields> got = fieldsOf(*maze);
-                const char* names[] = {"start", "finish", "wall", "empty", "navigator"};
-                for (size_t i = 0; i < expected.size(); i++) {
-                    EXPECT_EQ(got[i].x, expected[i].x) << names[i];
-                    EXPECT_EQ(got[i].y, expected[i].y) << names[i];
-                    EXPECT_EQ(got[i].frame, expected[i].frame) << names[i];
-                }
+        SDL_Surface* full = SDL_ConvertSurface(drawn, drawn->format, SDL_SWSURFACE);
+        ASSERT_NE(full, nullptr) << SDL_GetError();
+        drawEveryCell(*maze, full);
+        const std::vector<SpriteFields> expected = fieldsOf(*maze);
+        setFields(*maze, before);
+        testing::internal::CaptureStderr();
+        Uint32 first = SDL_GetTicks() / 30u;
+        maze->draw(drawn);
+        Uint32 last = SDL_GetTicks() / 30u;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Drawing Maze\n");
+        EXPECT_TRUE(samePixels(full, drawn));
+        const std::vector<SpriteFields> got = fieldsOf(*maze);
+        const char* names[] = {"start", "finish", "wall", "empty", "navigator"};
+        for (size_t i = 0; i < expected.size(); i++) {
+            EXPECT_EQ(got[i].x, expected[i].x) << names[i];
+            EXPECT_EQ(got[i].y, expected[i].y) << names[i];
+            if (i < 4 || !navigatorInGrid(*maze)) {
+                EXPECT_EQ(got[i].frame, expected[i].frame) << names[i];
+            } else if (last - first < 2) {
+                // The frame the clock gave during the draw.
+                EXPECT_TRUE((Uint32)got[i].frame == first % 3u || (Uint32)got[i].frame == last % 3u)
+                    << "frame " << got[i].frame;
             }
-            SDL_FreeSurface(full);
         }
-        EXPECT_TRUE(sameTick) << "the clock moved on during every attempt";
+        SDL_FreeSurface(full);
         if (drawn != screen) {
             SDL_FreeSurface(drawn);
         }
