@@ -167,14 +167,14 @@ void flushStreams()
 bool drainAll(const int fds[4], std::string* texts[4])
 {
     struct pollfd polled[4];
-    int open = 4;
+    int openCount = 4;
     for (int k = 0; k < 4; k++) {
         polled[k].fd = fds[k];
         polled[k].events = POLLIN;
     }
     bool drained = true;
     char buffer[65536];
-    while (open > 0 && drained) {
+    while (openCount > 0 && drained) {
         if (poll(polled, 4, -1) < 0) {
             drained = errno == EINTR;
             continue;
@@ -187,7 +187,7 @@ bool drainAll(const int fds[4], std::string* texts[4])
             } else if (n == 0 || errno != EINTR) {
                 close(polled[k].fd);
                 polled[k].fd = -1;
-                open--;
+                openCount--;
             }
         }
     }
