@@ -62,17 +62,35 @@ int touchingCells(int count, int extent, long long reach)
     return touching < count ? (int)(touching < 0 ? 0 : touching) : count;
 }
 
-// True when some cell of `row` (cols cells) holds one of the codes in `kinds`.
-// Written without an early exit so that the compiler can test several cells
-// at once: most rows of a large maze are read only here.
-bool rowHoldsAny(const int* row, int cols, const int kinds[4])
+// True when some cell of `row` (cols cells) holds one of the first `count`
+// codes in `kinds`. Written without an early exit, and with as many
+// comparisons as there are codes, so that the compiler can test several
+// cells at once: most rows of a large maze are read only here.
+template <int count>
+bool rowHoldsAnyOf(const int* row, int cols, const int kinds[4])
 {
     int found = 0;
     for (int c = 0; c < cols; c++) {
         int code = row[c];
-        found |= (code == kinds[0]) | (code == kinds[1]) | (code == kinds[2]) | (code == kinds[3]);
+        int hit = code == kinds[0];
+        for (int k = 1; k < count; k++) {
+            hit |= code == kinds[k];
+        }
+        found |= hit;
     }
     return found != 0;
+}
+
+bool rowHoldsAny(const int* row, int cols, const int kinds[4], int count)
+{
+    bool holds = false;
+    switch (count) {
+    case 1: holds = rowHoldsAnyOf<1>(row, cols, kinds); break;
+    case 2: holds = rowHoldsAnyOf<2>(row, cols, kinds); break;
+    case 3: holds = rowHoldsAnyOf<3>(row, cols, kinds); break;
+    default: holds = rowHoldsAnyOf<4>(row, cols, kinds); break;
+    }
+    return holds;
 }
 
 }  // namespace
@@ -118,18 +136,15 @@ void Maze::placeTilesOnLastCells()
     int cols = numCols();
     for (int r = rows - 1; r >= 0 && wanted != 0 && cols > 0; r--) {
         const int* row = &grid[r][0];
-        // The kinds still wanted, the first repeated where fewer than four.
-        int kinds[4];
+        // The kinds still wanted.
+        int kinds[4] = {0, 0, 0, 0};
         int count = 0;
         for (int code = 0; code < 4; code++) {
             if ((wanted & (1u << code)) != 0) {
                 kinds[count++] = code;
             }
         }
-        for (int k = count; k < 4; k++) {
-            kinds[k] = kinds[0];
-        }
-        if (rowHoldsAny(row, cols, kinds)) {
+        if (rowHoldsAny(row, cols, kinds, count)) {
             for (int c = cols - 1; c >= 0 && wanted != 0; c--) {
                 int code = row[c];
                 bool underNavigator = r == currentRow && c == currentCol;

@@ -436,17 +436,20 @@ TEST_F(MazeDrawTest, DrawingOnlyWhatCanBeSeenLeavesPixelsAndSpritesAsTheFullPass
         int targetW, targetH;  // 0: the screen itself
         int navRow, navCol;
         int shadowX, shadowY;  // the wall tile's shadow offsets; 0, 0: no shadow
+        bool sparse;           // walls and floor, and starts and finishes only where placed below
     };
     const ViewCase cases[] = {
-        {"wider and taller, navigator in sight", 35, 41, 0, 0, 29, 29, 0, 0},
-        {"wider and taller, navigator out of sight", 35, 41, 0, 0, 34, 40, 0, 0},
-        {"navigator outside the grid", 31, 31, 0, 0, -1, 5, 0, 0},
-        {"one row and one column more", 31, 31, 0, 0, 30, 30, 0, 0},
-        {"tall and narrow", 200, 3, 0, 0, 150, 1, 0, 0},
-        {"wide and short", 3, 200, 0, 0, 1, 150, 0, 0},
-        {"a target cutting cells in half", 20, 20, 95, 47, 3, 4, 0, 0},
-        {"a shadow reaching back from unseen cells", 64, 64, 0, 0, 31, 32, -45, -30},
-        {"a shadow reaching forward", 64, 64, 0, 0, 2, 2, 7, 9},
+        {"wider and taller, navigator in sight", 35, 41, 0, 0, 29, 29, 0, 0, false},
+        {"wider and taller, navigator out of sight", 35, 41, 0, 0, 34, 40, 0, 0, false},
+        {"navigator outside the grid", 31, 31, 0, 0, -1, 5, 0, 0, false},
+        {"one row and one column more", 31, 31, 0, 0, 30, 30, 0, 0, false},
+        {"tall and narrow", 200, 3, 0, 0, 150, 1, 0, 0, false},
+        {"wide and short", 3, 200, 0, 0, 1, 150, 0, 0, false},
+        {"a target cutting cells in half", 20, 20, 95, 47, 3, 4, 0, 0, false},
+        {"a shadow reaching back from unseen cells", 64, 64, 0, 0, 31, 32, -45, -30, false},
+        {"a shadow reaching forward", 64, 64, 0, 0, 2, 2, 7, 9, false},
+        {"the last start and the last finish in different rows", 64, 64, 0, 0, 2, 2, 0, 0, true},
+        {"the last finish under the navigator", 64, 64, 0, 0, 40, 10, 0, 0, true},
     };
     // The navigator's three frames look alike here, so that the pictures of
     // the two passes agree whatever frame the clock gives each.
@@ -455,11 +458,20 @@ TEST_F(MazeDrawTest, DrawingOnlyWhatCanBeSeenLeavesPixelsAndSpritesAsTheFullPass
     for (const ViewCase& tc : cases) {
         SCOPED_TRACE(tc.name);
         const char symbols[] = "   ****fs?";
+        const size_t kinds = tc.sparse ? 7 : sizeof symbols - 1;
         std::vector<std::string> rows(tc.rows, std::string(tc.cols, ' '));
         for (std::string& row : rows) {
             for (char& cell : row) {
-                cell = symbols[random() % (sizeof symbols - 1)];
+                cell = symbols[random() % kinds];
             }
+        }
+        if (tc.sparse) {
+            // Searched from the end, the last finish turns up in a row
+            // without a start, and the last start in a row without a finish.
+            rows[40][10] = 'f';
+            rows[12][3] = 'f';
+            rows[35][50] = 's';
+            rows[5][5] = 's';
         }
         Maze* maze = loadMaze(rows);
         maze->loadImages();
