@@ -48,8 +48,16 @@ quietly cmake -S "$source/tests/package/consumer" -B "$work/find" \
 quietly cmake --build "$work/find"
 run_consumer find "$work/find/consumer"
 
+step "find_package(maze 2.0 CONFIG) refused"
+if cmake -S "$source/tests/package/consumer" -B "$work/find-2" -DMAZE_WANTED=2.0 \
+    -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_COMPILER="$cxx" >"$work/step.log" 2>&1; then
+    cat "$work/step.log" >&2
+    echo "consumer_test: version 1 of the package was taken for a 2.0" >&2
+    exit 1
+fi
+
 step "pkg-config maze-sprite"
-pc_dirs=$(find "$prefix" -type d -name pkgconfig | tr '\n' ':')
+pc_dirs=$(find "$prefix" -type d -name pkgconfig | tr '\n' ':')${PKG_CONFIG_PATH:-}
 # shellcheck disable=SC2086  # the pkg-config output is a list of words
 quietly "$cxx" -std=c++17 -Wall -Wextra -Wpedantic -Werror $flags \
     -o "$work/consumer-pc" "$source/tests/package/consumer/consumer.cpp" \
