@@ -1,0 +1,26 @@
+#!/bin/sh
+# Writes the picture of the sprite example for the README: a headless run
+# with a fixed seed, its last frame saved and converted to PNG.
+#
+# Usage: scripts/demo-screenshot.sh [run folder] [output file]
+#   run folder   holds sprite_demo and its sheets (default: build/run; build it first)
+#   output file  default: assets/sprite_demo.png
+# Needs ImageMagick. Builds nothing.
+set -eu
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+run=$(cd "${1:-$root/build/run}" && pwd)
+out=${2:-$root/assets/sprite_demo.png}
+convert=/usr/bin/convert   # ImageMagick itself, whatever else is called convert on PATH
+
+if [ ! -x "$run/sprite_demo" ]; then
+    echo "demo-screenshot: $run/sprite_demo is missing; build it first" >&2
+    exit 1
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+(cd "$run" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./sprite_demo --seed 2 --frames 180 \
+    --save "$work/last.bmp" 2>/dev/null)
+"$convert" "$work/last.bmp" -strip -define png:exclude-chunks=date,time "png:$out"
+echo "demo-screenshot: wrote $out"
