@@ -44,7 +44,14 @@ protected:
         o.stderrPath = dir.path() + "/demo.err";
         o.stopSignal = SIGTERM;
         ASSERT_TRUE(demo.start(o)) << demo.error();
-        ASSERT_TRUE(waitForWindow(display.name(), "sprite_demo", 30.0, dir.path(), &window, &why)) << why;
+        const bool found = waitForWindow(display.name(), "sprite_demo", 30.0, dir.path(), &window, &why);
+        if (!found) {
+            std::string err;
+            readFile(o.stderrPath, &err);
+            why += demo.running() ? "; the example runs" : "; the example ended: " + describeStatus(demo.status());
+            why += "; its stderr: " + err.substr(0, 2000);
+        }
+        ASSERT_TRUE(found) << why;
         ASSERT_EQ(window.width, DEMO_WIDTH);
         ASSERT_EQ(window.height, DEMO_HEIGHT);
         ASSERT_TRUE(window.x >= 0 && window.y >= 0 && window.x + window.width <= ROOT_WIDTH &&

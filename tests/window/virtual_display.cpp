@@ -23,7 +23,9 @@ bool VirtualDisplay::start(const std::string& folder)
 }
 
 // Xvfb writes the display number to the -displayfd pipe once it is ready,
-// and exits without writing when the display is taken.
+// and exits without writing when the display is taken. Without -noreset it
+// resets whenever its last client leaves, and refuses clients meanwhile: SDL
+// opens the display twice while it starts, and the tests' X tools come and go.
 bool VirtualDisplay::tryDisplay(const std::string& folder, int number)
 {
     int fds[2];
@@ -40,6 +42,7 @@ bool VirtualDisplay::tryDisplay(const std::string& folder, int number)
               "-nolisten",
               "tcp",
               "-br",
+              "-noreset",
               "-displayfd",
               std::to_string(fds[1])};
     o.stderrPath = folder + "/xvfb-" + std::to_string(number) + ".log";

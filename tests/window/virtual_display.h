@@ -7,7 +7,8 @@
 //     std::string why;
 //     ASSERT_TRUE(runTool(xwdOptions, 30.0, &why)) << why;        // exit status 0 within 30 s
 //
-// The server's screen is ROOT_WIDTH x ROOT_HEIGHT x 24 with a black root and no window manager; it is
+// The server's screen is ROOT_WIDTH x ROOT_HEIGHT x 24 with a black root, no window manager and no reset
+// when its last client leaves; it is
 // stopped (SIGTERM) when the object is destroyed. Xvfb reports its display number once it accepts
 // clients, so a started display is ready at once; a display taken by someone else is skipped.
 //
