@@ -76,7 +76,8 @@ struct Walker {
     Sprite* sprite = nullptr;  // a copy of one of the scene's sheets, with its own shadow
     double walked = 0.0;       // distance walked, for the walk frame
     int sparkFrames = 0;       // frames the spark is still shown
-    int sparkX = 0, sparkY = 0;
+    int sparkX = 0;            // where the spark stands
+    int sparkY = 0;
     bool nearMiss = false;  // this frame: a box meets another walker's box, no pixel does
 };
 
@@ -237,9 +238,11 @@ void updateWalker(Scene* scene, int index)
 {
     Walker* walker = &scene->walkers[index];
     Sprite* s = walker->sprite;
-    const double oldX = s->x, oldY = s->y;
+    const double oldX = s->x;
+    const double oldY = s->y;
     s->moveTowardDest(1.0, -1);  // eight headings from the sheet's 32 frames, 4 per heading
-    const double dx = s->x - oldX, dy = s->y - oldY;
+    const double dx = s->x - oldX;
+    const double dy = s->y - oldY;
     walker->walked += dx * dx + dy * dy > 0.0 ? s->speed : 0.0;
     s->frame = s->frame - s->frame % STEPS + (int)(walker->walked / STRIDE) % STEPS;
     if ((scene->frame + index) % THINK_EVERY == 0 && s->atDest()) pickDestination(scene, walker);
@@ -293,8 +296,10 @@ void drawFloor(Scene* scene)
 void outlineBox(SDL_Surface* screen, const Sprite* s)
 {
     const Uint32 colour = SDL_MapRGB(screen->format, 0x78, 0xDC, 0xFF);
-    const Sint16 x = (Sint16)s->x, y = (Sint16)s->y;
-    const Uint16 w = (Uint16)s->frameWidth, h = (Uint16)s->frameHeight;
+    const Sint16 x = (Sint16)s->x;
+    const Sint16 y = (Sint16)s->y;
+    const Uint16 w = (Uint16)s->frameWidth;
+    const Uint16 h = (Uint16)s->frameHeight;
     SDL_Rect edges[4] = {{x, y, w, 1}, {x, (Sint16)(y + h - 1), w, 1}, {x, y, 1, h}, {(Sint16)(x + w - 1), y, 1, h}};
     for (SDL_Rect& edge : edges) SDL_FillRect(screen, &edge, colour);
 }
@@ -303,7 +308,7 @@ void drawScene(Scene* scene)
 {
     drawFloor(scene);
     // Walkers lower on the screen stand in front: draw in order of y.
-    int order[WALKERS];
+    int order[WALKERS] = {};
     for (int i = 0; i < WALKERS; ++i) {
         int j = i;
         for (; j > 0 && scene->walkers[order[j - 1]].sprite->y > scene->walkers[i].sprite->y; --j)
@@ -343,7 +348,7 @@ bool savePicture(const Scene& scene, const char* path)
 
 void endScene(Scene* scene)
 {
-    for (Walker& w : scene->walkers) delete w.sprite;
+    for (const Walker& w : scene->walkers) delete w.sprite;
     delete scene->spark;
     delete scene->floor;
     SDL_Quit();

@@ -21,6 +21,7 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -79,7 +80,7 @@ SDL_Surface* createCanvas(int width, int height)
 void putPixel(SDL_Surface* s, int x, int y, Rgb c)
 {
     if (x >= 0 && y >= 0 && x < s->w && y < s->h) {
-        Uint8* row = static_cast<Uint8*>(s->pixels) + y * s->pitch;
+        Uint8* row = static_cast<Uint8*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch;
         reinterpret_cast<Uint32*>(row)[x] = SDL_MapRGB(s->format, c.r, c.g, c.b);
     }
 }
@@ -116,7 +117,7 @@ Pose poseForStep(int step)
     // One stride: the left foot forward, both level, the right foot forward, both level again.
     static const double strides[STEPS] = {1.0, 0.0, -1.0, 0.0};
     const double stride = 5.0 * strides[step];
-    Pose p;
+    Pose p = {};
     p.leftShoe = {stride, -4.5, 3.5, 2.2};
     p.rightShoe = {-stride, 4.5, 3.5, 2.2};
     p.leftHand = {-0.6 * stride, -9.5, 2.2, 2.2};  // arms swing against the feet

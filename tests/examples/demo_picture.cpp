@@ -62,12 +62,14 @@ DemoCounts countDemoPicture(const RgbImage& picture, int left, int top, const De
             counts.black += colour == 0;
             if (isWalker(x, y)) {
                 ++counts.walker;
-                for (size_t s = 0; s < sheets.ownColours.size(); ++s) ownSeen[s] += sheets.ownColours[s].count(colour);
+                for (size_t s = 0; s < sheets.ownColours.size(); ++s)
+                    ownSeen[s] += static_cast<int>(sheets.ownColours[s].count(colour));
             } else if (colour == colourAt(sheets.floor, x % sheets.floor.width, y % sheets.floor.height)) {
                 ++counts.floor;
             } else if (shadowOf(picture.at(left + x, top + y), floor)) {
                 ++counts.shadow;
-                const int wx = x - DEMO_SHADOW_X, wy = y - DEMO_SHADOW_Y;
+                const int wx = x - DEMO_SHADOW_X;
+                const int wy = y - DEMO_SHADOW_Y;
                 counts.shadowBesideWalker += wx >= 0 && wy >= 0 && isWalker(wx, wy);
             }
         }

@@ -20,8 +20,10 @@
 
 struct XWindowInfo {
     unsigned long id = 0;
-    int x = 0, y = 0;  // top-left corner on the root window
-    int width = 0, height = 0;
+    int x = 0;  // top-left corner on the root window
+    int y = 0;
+    int width = 0;
+    int height = 0;
 };
 
 // Waits up to timeoutSeconds for a mapped window titled exactly `title`, then measures it. Scratch

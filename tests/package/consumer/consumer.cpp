@@ -43,8 +43,8 @@ Uint32 screenPixel(SDL_Surface* screen, int x, int y)
 {
     Uint32 value = 0;
     if (SDL_LockSurface(screen) == 0) {
-        const Uint8* row = (const Uint8*)screen->pixels + y * screen->pitch;
-        value = ((const Uint32*)row)[x];
+        const Uint8* row = static_cast<const Uint8*>(screen->pixels) + y * screen->pitch;
+        value = reinterpret_cast<const Uint32*>(row)[x];
         SDL_UnlockSurface(screen);
     }
     return value;
