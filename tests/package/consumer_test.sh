@@ -1,17 +1,19 @@
 #!/bin/sh
-# Installs the built layers into a temporary prefix, then builds and runs the
-# outside consumer three ways: find_package against the install, pkg-config
-# against the install, and FetchContent of the source folder. Any missing
-# header, library, package file or SDL requirement fails a build.
+# Builds and runs the outside consumer the ways a user of the layers would.
+# "installed": installs the built layers into a temporary prefix, then builds
+# against it with find_package and with pkg-config; any missing header,
+# library, package file or SDL requirement fails a build. "subproject":
+# pulls the source folder in with FetchContent.
 #
-# usage: consumer_test.sh BUILD_DIR SOURCE_DIR CXX [EXTRA_FLAGS]
+# usage: consumer_test.sh installed|subproject BUILD_DIR SOURCE_DIR CXX [EXTRA_FLAGS]
 #   EXTRA_FLAGS go to every compile and link (the sanitizer build's flags).
 set -eu
 
-build=$(cd "$1" && pwd)
-source=$(cd "$2" && pwd)
-cxx=$3
-flags=${4:-}
+mode=$1
+build=$(cd "$2" && pwd)
+source=$(cd "$3" && pwd)
+cxx=$4
+flags=${5:-}
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/maze-consumer.XXXXXX")
 trap 'rm -rf "$work"' EXIT INT TERM
@@ -37,6 +39,16 @@ run_consumer() {
         exit 1
     }
 }
+
+if [ "$mode" = subproject ]; then
+    step "FetchContent of the source folder"
+    quietly cmake -S "$source/tests/package/subproject" -B "$work/sub" \
+        -DMAZE_SOURCE="$source" -DCMAKE_CXX_COMPILER="$cxx" \
+        -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags"
+    quietly cmake --build "$work/sub" -j 2
+    run_consumer subproject "$work/sub/consumer"
+    exit 0
+fi
 
 step "install into a temporary prefix"
 quietly cmake --install "$build" --prefix "$prefix"
@@ -64,9 +76,3 @@ quietly "$cxx" -std=c++17 -Wall -Wextra -Wpedantic -Werror $flags \
     $(PKG_CONFIG_PATH="$pc_dirs" pkg-config --cflags --libs maze-sprite)
 run_consumer pkg-config "$work/consumer-pc"
 
-step "FetchContent of the source folder"
-quietly cmake -S "$source/tests/package/subproject" -B "$work/sub" \
-    -DMAZE_SOURCE="$source" -DCMAKE_CXX_COMPILER="$cxx" \
-    -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags"
-quietly cmake --build "$work/sub" -j 2
-run_consumer subproject "$work/sub/consumer"
