@@ -26,6 +26,7 @@ struct LoadRecord {
     int rows;
     int cols;
     int entryCode;
+    int lastRowOf[4];
     MazeCellCounts counts;
 };
 
@@ -77,14 +78,18 @@ bool writeAll(int fd, const void* data, size_t size)
     return written;
 }
 
-MazeCellCounts countCells(Maze& maze)
+// Counts the cells of each code, and notes the last row holding each one.
+MazeCellCounts countCells(Maze& maze, int lastRowOf[4])
 {
     MazeCellCounts counts;
     const int rows = maze.numRows();
     const int cols = maze.numCols();
+    for (int code = 0; code < 4; code++) lastRowOf[code] = -1;
     for (int r = 0; r < rows; r++) {
         for (int c = 0; c < cols; c++) {
-            switch (maze.cell(r, c)) {
+            const int code = maze.cell(r, c);
+            if (code >= CELL_START && code <= CELL_FINISH) lastRowOf[code] = r;
+            switch (code) {
             case CELL_START: counts.start++; break;
             case CELL_WALL: counts.wall++; break;
             case CELL_EMPTY: counts.empty++; break;
@@ -130,7 +135,7 @@ void flushStreams()
         LoadRecord loaded{};
         loaded.rows = maze.numRows();
         loaded.cols = maze.numCols();
-        loaded.counts = countCells(maze);
+        loaded.counts = countCells(maze, loaded.lastRowOf);
         loaded.entryCode = CELL_UNSET;
         if (MAZE_ENTRY_ROW < loaded.rows && MAZE_ENTRY_COL < loaded.cols) {
             loaded.entryCode = maze.cell(MAZE_ENTRY_ROW, MAZE_ENTRY_COL);
@@ -207,6 +212,7 @@ void readRecords(const std::string& records, MazeProbe* probe)
         probe->cols = loaded.cols;
         probe->counts = loaded.counts;
         probe->entryCode = loaded.entryCode;
+        for (int code = 0; code < 4; code++) probe->lastRowOf[code] = loaded.lastRowOf[code];
     }
     if (records.size() >= sizeof(LoadRecord) + sizeof(WalkRecord)) {
         WalkRecord walked;

@@ -50,6 +50,9 @@ struct MazeProbe {
     int cols = 0;
     MazeCellCounts counts;
     int entryCode = CELL_UNSET;  // the entry cell's code, when inside the grid
+    // The last row holding each code, CELL_START to CELL_FINISH; -1 where
+    // none does. Each picture looks for these rows from the end of the grid.
+    int lastRowOf[4] = {-1, -1, -1, -1};
 
     // The walk from row 0, column 3, when loaded.
     bool walked = false;  // false: the process ended during the walk

@@ -16,14 +16,30 @@ namespace {
 const double START_PAUSE_SECONDS = 2.0;
 const double STEP_PAUSE_SECONDS = MAZE_STEP_DELAY / 1000.0;
 // Measured with SDL's dummy video driver on a desktop machine: SDL and the
-// window coming up, the tiles loaded, the process ending; then per picture a
-// fixed part (putting the surface on screen, the pause running a little
-// over) and a part per drawn cell.
+// window coming up, the tiles loaded, the process ending, plus the loader's
+// time per grid cell; then per picture a fixed part (putting the surface on
+// screen, the pause running a little over), a part per drawn cell, and a
+// part per cell that the picture's look for the last cell of each kind
+// passes over.
 const double START_UP_SECONDS = 0.03;
+const double LOAD_CELL_SECONDS = 0.00000002;
 const double PICTURE_SECONDS = 0.00025;
 const double CELL_SECONDS = 0.0000007;
+const double SCANNED_CELL_SECONDS = 0.0000000035;
 // Only the cells that can show in the 600 by 600 window are drawn.
 const int WINDOW_CELLS = 600 / TILE_SIZE;
+
+// The cells each picture passes over to find the last cell of each kind,
+// going up from the last row until it has seen all four (the whole grid when
+// one kind is missing).
+double scannedCells(const MazeProbe& probe)
+{
+    int firstRow = probe.rows;
+    for (int code = 0; code < 4; code++) {
+        firstRow = probe.lastRowOf[code] < 0 ? 0 : std::min(firstRow, probe.lastRowOf[code]);
+    }
+    return (double)(probe.rows - firstRow) * (double)probe.cols;
+}
 
 // ---------------------------------------------------------------------------
 // What the probe saw
@@ -187,7 +203,7 @@ std::string describeTime(const MazeProbe& probe)
     } else {
         const long long steps = probe.walked ? probe.steps : 1;
         const double other = seconds - START_PAUSE_SECONDS - (double)steps * STEP_PAUSE_SECONDS;
-        line += format(" (2 s pause, %s of 150 ms, %.1f s start-up and drawing)\n",
+        line += format(" (2 s pause, %s of 150 ms, %.1f s start-up, loading and drawing)\n",
                        plural(steps, "step", "steps").c_str(), other);
     }
     return line;
@@ -222,7 +238,9 @@ double estimateRunSeconds(const MazeProbe& probe)
     if (probe.loaded) {
         const long long steps = probe.walked ? probe.steps : 1;
         const double drawn = (double)std::min(probe.rows, WINDOW_CELLS) * (double)std::min(probe.cols, WINDOW_CELLS);
-        seconds += START_PAUSE_SECONDS + (double)steps * (STEP_PAUSE_SECONDS + PICTURE_SECONDS + drawn * CELL_SECONDS);
+        const double picture = PICTURE_SECONDS + drawn * CELL_SECONDS + scannedCells(probe) * SCANNED_CELL_SECONDS;
+        seconds += (double)probe.rows * (double)probe.cols * LOAD_CELL_SECONDS + START_PAUSE_SECONDS +
+                   (double)steps * (STEP_PAUSE_SECONDS + picture);
     }
     return seconds;
 }

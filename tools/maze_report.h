@@ -15,7 +15,7 @@
 //     loader: wrote nothing
 //     entry cell (row 0, column 3): inside the grid, a start cell
 //     outcome: reaches the finish at row 29, column 23 after 201 steps
-//     time: about 32.4 s (2 s pause, 201 steps of 150 ms, 0.2 s start-up and drawing)
+//     time: about 32.4 s (2 s pause, 201 steps of 150 ms, 0.2 s start-up, loading and drawing)
 //     loop rule: not needed: the walk ends by itself
 //
 // Limits: the time is an estimate from fixed costs measured on a desktop
@@ -47,8 +47,10 @@ std::string formatMazeReport(const char* name, const MazeProbe& probe);
 int mazeCheckStatus(const MazeProbe& probe);
 
 // The seconds the program would run on this maze: the 2 s start pause, 150 ms
-// a step and an estimate of start-up and drawing; 0 plus start-up when the
-// loader ends the process.
+// a step and an estimate of start-up, loading and drawing (the cells that
+// show, and the pass each picture makes over the grid from its last row up
+// to the last cell of every kind); start-up alone when the loader ends the
+// process.
 double estimateRunSeconds(const MazeProbe& probe);
 
 #endif  // MAZE_REPORT_H

@@ -297,7 +297,7 @@ TEST(MazeCheckProgram, ReportsEveryFact)
                           "loader: wrote nothing\n"
                           "entry cell (row 0, column 3): inside the grid, an empty cell\n"
                           "outcome: reaches the finish at row 1, column 4 after 10 steps\n"
-                          "time: about 3.5 s (2 s pause, 10 steps of 150 ms, 0.0 s start-up and drawing)\n"
+                          "time: about 3.5 s (2 s pause, 10 steps of 150 ms, 0.0 s start-up, loading and drawing)\n"
                           "loop rule: ended a walk that would otherwise never end, at step 9: that step would have "
                           "entered a cell by the same step as before on the same path, so it was refused, and from "
                           "then on so was every cell entered before\n");

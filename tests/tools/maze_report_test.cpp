@@ -73,15 +73,37 @@ TEST(MazeReportTest, ExitStatusSaysWhetherAFinishIsReached)
     }
 }
 
-TEST(MazeReportTest, TimeIsThePausesPlusStartUpAndTheVisibleCellsDrawn)
+// A walked probe whose last row of each kind, start to finish, is given.
+MazeProbe withLastRows(MazeProbe probe, int start, int wall, int empty, int finish)
 {
-    const MazeProbe small = walkedProbe(30, 30, WALK_FINISH, 201);
-    const double seconds = estimateRunSeconds(small);
-    EXPECT_GT(seconds, 2.0 + 201 * 0.15);
-    EXPECT_LT(seconds, 2.0 + 201 * 0.15 + 0.5);
-    // Only the cells the 600 by 600 window can show are drawn.
-    EXPECT_DOUBLE_EQ(estimateRunSeconds(walkedProbe(4096, 4096, WALK_FINISH, 201)), seconds);
-    EXPECT_LT(estimateRunSeconds(walkedProbe(3, 5, WALK_FINISH, 201)), seconds);
+    const int rows[4] = {start, wall, empty, finish};
+    for (int code = 0; code < 4; code++) probe.lastRowOf[code] = rows[code];
+    return probe;
+}
+
+TEST(MazeReportTest, TimeIsThePausesPlusStartUpLoadingAndDrawing)
+{
+    const int steps = 201;
+    const double small = estimateRunSeconds(withLastRows(walkedProbe(30, 30, WALK_FINISH, steps), 0, 29, 28, 29));
+    EXPECT_GT(small, 2.0 + steps * 0.15);
+    EXPECT_LT(small, 2.0 + steps * 0.15 + 0.5);
+
+    // Only the cells the 600 by 600 window can show are drawn: with every
+    // kind in its last row, a huge maze costs its loading and little more.
+    const double huge =
+        estimateRunSeconds(withLastRows(walkedProbe(4096, 4096, WALK_FINISH, steps), 4095, 4095, 4095, 4095));
+    EXPECT_GT(huge - small, 0.1);
+    EXPECT_LT(huge - small, 1.0);
+    // A start cell in its first row makes every picture pass over the whole
+    // grid: some tens of milliseconds a step.
+    const double topStart =
+        estimateRunSeconds(withLastRows(walkedProbe(4096, 4096, WALK_FINISH, steps), 0, 4095, 4095, 4095));
+    EXPECT_GT((topStart - huge) / steps, 0.02);
+    EXPECT_LT((topStart - huge) / steps, 0.2);
+    // A kind that is missing means the same whole pass.
+    EXPECT_DOUBLE_EQ(
+        estimateRunSeconds(withLastRows(walkedProbe(4096, 4096, WALK_FINISH, steps), -1, 4095, 4095, 4095)), topStart);
+
     // An index error at the entry still shows one step; one while loading
     // ends the run before the start pause.
     EXPECT_NEAR(estimateRunSeconds(indexErrorProbe(true, "x\n")), 2.15, 0.05);
@@ -135,7 +157,8 @@ TEST(MazeReportTest, LinesForEachEnd)
               "outcome: unknown: the checker's walk ended with signal 9");
 
     // 4843051 steps of about 150.9 ms each (the pause, and 900 cells drawn).
-    const std::string time = lineOf(formatMazeReport("m.txt", walkedProbe(4096, 4096, WALK_FINISH, 4843051)), "time:");
+    const MazeProbe longWalk = withLastRows(walkedProbe(4096, 4096, WALK_FINISH, 4843051), 4095, 4095, 4095, 4095);
+    const std::string time = lineOf(formatMazeReport("m.txt", longWalk), "time:");
     EXPECT_EQ(time.rfind("time: about 7307", 0), 0u) << time;
     EXPECT_NE(time.find(" s, 8.5 days (2 s pause, 4843051 steps of 150 ms, "), std::string::npos) << time;
 }
