@@ -19,8 +19,10 @@ MAKEFLAGS += --no-print-directory
 CMAKE_FLAGS := $(if $(filter true,$(CI)),-DCMAKE_COMPILE_WARNING_AS_ERROR=ON,-DCMAKE_COMPILE_WARNING_AS_ERROR=OFF)
 # The test builds print warnings and errors only.
 TEST_FLAGS := $(CMAKE_FLAGS) -DCMAKE_RULE_MESSAGES=OFF -DCMAKE_TARGET_MESSAGES=OFF
-# ctest with failures in full and passes only counted.
-CTEST := sh $(CURDIR)/scripts/ctest-brief.sh -j $(JOBS)
+# ctest with failures in full and passes only counted. Most cases wait on the
+# program's pauses rather than compute, so twice as many run as there are jobs.
+TEST_JOBS ?= $(shell expr $(JOBS) \* 2)
+CTEST := sh $(CURDIR)/scripts/ctest-brief.sh -j $(TEST_JOBS)
 # Cases labelled slow (the walk of the whole shipped maze, 32 s of pauses)
 # run in the normal build only.
 SKIP_SLOW := -LE slow

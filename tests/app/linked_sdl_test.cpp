@@ -18,7 +18,6 @@
 
 #include <climits>
 #include <cstdlib>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -86,16 +85,18 @@ TEST(LinkedSdl, TheProgramResolvesTheSameLibrary)
     std::string listing;
     ASSERT_TRUE(readFile(o.stdoutPath, &listing));
 
-    const std::regex line(R"(^\s*(\S+) => (\S+) \(0x[0-9a-f]+\)\s*$)");
     std::istringstream lines(listing);
     std::string text;
     std::string sdl;
     bool image = false;
     while (std::getline(lines, text)) {
-        std::smatch m;
-        if (!std::regex_match(text, m, line)) continue;
-        if (m[1] == SDL_SONAME) sdl = realPath(m[2]);
-        image = image || m[1].str().find("libSDL_image") == 0;
+        std::istringstream fields(text);
+        std::string name;
+        std::string arrow;
+        std::string path;
+        if (!(fields >> name >> arrow >> path) || arrow != "=>") continue;
+        if (name == SDL_SONAME) sdl = realPath(path);
+        image = image || name.rfind("libSDL_image", 0) == 0;
     }
     EXPECT_TRUE(image) << listing;
     EXPECT_EQ(sdl, expectedLibrary()) << listing;

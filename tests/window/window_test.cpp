@@ -17,8 +17,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
-#include <regex>
 #include <sstream>
 
 namespace {
@@ -44,15 +44,23 @@ struct WindowPlace {
 // WINDOW_SIZE by WINDOW_SIZE.
 bool findProgramWindow(const std::string& listing, WindowPlace* place, std::string* why)
 {
-    const std::regex child(R"(^\s+0x[0-9a-f]+ .*\s(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)\s*$)");
     std::istringstream lines(listing);
     std::string line;
     int found = 0;
     while (std::getline(lines, line)) {
-        std::smatch m;
-        if (std::regex_match(line, m, child) && std::stoi(m[1]) == WINDOW_SIZE && std::stoi(m[2]) == WINDOW_SIZE) {
-            place->x = std::stoi(m[3]);
-            place->y = std::stoi(m[4]);
+        std::istringstream fields(line);
+        std::vector<std::string> words;
+        for (std::string word; fields >> word;) words.push_back(word);
+        int width = 0;
+        int height = 0;
+        int x = 0;
+        int y = 0;
+        const size_t n = words.size();
+        if (n >= 3 && words[0].rfind("0x", 0) == 0 &&
+            std::sscanf(words[n - 2].c_str(), "%dx%d", &width, &height) == 2 &&
+            std::sscanf(words[n - 1].c_str(), "+%d+%d", &x, &y) == 2 && width == WINDOW_SIZE && height == WINDOW_SIZE) {
+            place->x = x;
+            place->y = y;
             ++found;
         }
     }
