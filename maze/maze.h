@@ -196,7 +196,8 @@ private:
     void releaseImages();
     void loadFile(const char* fileName);
     void readRow(int row, apstring& line);
-    void drawCell(SDL_Surface* target, int row, int col);
+    // Draws the navigator if (row, col) is its cell, else the tile of `code`.
+    void drawCell(SDL_Surface* target, int row, int col, int code);
     void placeTilesOnLastCells();
     static bool showStep(Maze& maze, const MazeStep& step, void* context);
 };

@@ -109,14 +109,15 @@ void Maze::draw(SDL_Surface* target)
         int rows = touchingCells(numRows(), target->h, reachY);
         int cols = touchingCells(numCols(), target->w, reachX);
         for (int r = 0; r < rows; r++) {
+            apvector<int>& codes = grid[r];
             for (int c = 0; c < cols; c++) {
-                drawCell(target, r, c);
+                drawCell(target, r, c, codes[c]);
             }
         }
         bool navigatorInGrid = currentRow >= 0 && currentRow < numRows() && currentCol >= 0 && currentCol < numCols();
         if (navigatorInGrid && (currentRow >= rows || currentCol >= cols)) {
             // Out of sight, but its position and frame are set all the same.
-            drawCell(target, currentRow, currentCol);
+            drawCell(target, currentRow, currentCol, CELL_UNSET);
         }
         placeTilesOnLastCells();
         SDL_UpdateRect(target, 0, 0, 0, 0);
@@ -183,7 +184,7 @@ void Maze::placeTilesOnLastCells()
     }
 }
 
-void Maze::drawCell(SDL_Surface* target, int row, int col)
+void Maze::drawCell(SDL_Surface* target, int row, int col, int code)
 {
     Sprite* sprite = nullptr;
     if (row == currentRow && col == currentCol) {
@@ -195,7 +196,7 @@ void Maze::drawCell(SDL_Surface* target, int row, int col)
             sprite->frame = (int)((SDL_GetTicks() / 30u) % 3u);
         }
     } else {
-        switch (cell(row, col)) {
+        switch (code) {
         case CELL_START: sprite = startTile; break;
         case CELL_WALL: sprite = wallTile; break;
         case CELL_EMPTY: sprite = emptyTile; break;
