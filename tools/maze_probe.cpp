@@ -42,18 +42,17 @@ struct WalkRecord {
 
 // What the walk's step function keeps between steps.
 struct StepCount {
-    long long steps;
     int lastRow;
     int lastCol;
 };
 
-// The checker's step: count it, and read the cell through the checked grid
-// as the program's step does, so that an entry cell outside the grid ends
-// this process with the grid's own error line, as it ends the program.
+// The checker's step: note where it is, and read the cell through the
+// checked grid as the program's step does, so that an entry cell outside the
+// grid ends this process with the grid's own error line, as it ends the
+// program. The walk itself counts the steps.
 bool countStep(Maze& maze, const MazeStep& step, void* context)
 {
     StepCount* count = static_cast<StepCount*>(context);
-    count->steps = step.number + 1;
     count->lastRow = step.row;
     count->lastCol = step.col;
     (void)maze.cell(step.row, step.col);
@@ -144,7 +143,7 @@ void flushStreams()
 
         // What the walk writes is told apart from what the loader wrote.
         dup2(ends.walkErr, STDERR_FILENO);
-        StepCount count{0, 0, 0};
+        StepCount count{0, 0};
         const MazeWalkResult result = walkMaze(maze, MAZE_ENTRY_ROW, MAZE_ENTRY_COL, MOVE_DOWN, countStep, &count);
         flushStreams();
         WalkRecord walked{};

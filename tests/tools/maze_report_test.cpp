@@ -141,6 +141,7 @@ TEST(MazeReportTest, LinesForEachEnd)
     EXPECT_EQ(lineOf(report, "entry cell"), "entry cell (row 0, column 3): outside the grid");
     EXPECT_EQ(lineOf(report, "outcome:"),
               "outcome: ends with the index error \"Illegal vector index: 3 max index = 2\" after 1 step");
+    EXPECT_EQ(lineOf(report, "loop rule:"), "loop rule: not reached");
 
     report = formatMazeReport("m.txt", indexErrorProbe(false, "Illegal vector index: 4 max index = 3\n"));
     EXPECT_EQ(lineOf(report, "size:"), "size: not known: the loader ended the process while reading the rows");
