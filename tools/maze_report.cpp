@@ -22,10 +22,10 @@ const double STEP_PAUSE_SECONDS = MAZE_STEP_DELAY / 1000.0;
 // part per cell that the picture's look for the last cell of each kind
 // passes over.
 const double START_UP_SECONDS = 0.03;
-const double LOAD_CELL_SECONDS = 0.00000002;
+const double LOAD_CELL_SECONDS = 0.000000025;
 const double PICTURE_SECONDS = 0.00025;
 const double CELL_SECONDS = 0.0000007;
-const double SCANNED_CELL_SECONDS = 0.0000000035;
+const double SCANNED_CELL_SECONDS = 0.0000000028;
 // Only the cells that can show in the 600 by 600 window are drawn.
 const int WINDOW_CELLS = 600 / TILE_SIZE;
 
