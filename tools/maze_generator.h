@@ -31,8 +31,10 @@
 // loops.
 //
 // Limits: at least 2 rows and 4 columns (the entry cell and the cell below it
-// must exist), at most MAZE_GEN_MAX_CELLS cells. Memory is about 13 bytes a
-// cell; running out of it is reported as a failure, never thrown.
+// must exist), at most MAZE_GEN_MAX_CELLS cells (the program's loader may
+// refuse fewer: ask isMazeSizeAccepted in maze.h). Memory is at most about 6
+// bytes a cell (90 MB and 5 s for 4096 by 4096 by Kruskal's, under 1 s
+// depth-first); running out of it is reported as a failure, never thrown.
 
 #ifndef MAZE_GENERATOR_H
 #define MAZE_GENERATOR_H
