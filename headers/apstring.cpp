@@ -88,7 +88,7 @@ apstring::apstring() : charCount(0), capacity(1), chars(allocateBuffer(1))
 
 apstring::apstring(const char* s) : charCount(0), capacity(1), chars(nullptr)
 {
-    assert(s != 0);
+    assert(s != 0);  // NOLINT(modernize-use-nullptr): a failed assertion names "s != 0"
     const std::size_t n = std::strlen(s);
     if (n >= static_cast<std::size_t>(INT_MAX)) failAllocation(static_cast<long long>(n) + 1);
     charCount = static_cast<int>(n);
@@ -154,7 +154,7 @@ apstring& apstring::operator=(const apstring& other)
 
 apstring& apstring::operator=(const char* s)
 {
-    assert(s != 0);
+    assert(s != 0);  // NOLINT(modernize-use-nullptr): a failed assertion names "s != 0"
     const std::size_t n = std::strlen(s);
     if (n >= static_cast<std::size_t>(INT_MAX)) failAllocation(static_cast<long long>(n) + 1);
     assignText(s, static_cast<int>(n));
@@ -309,9 +309,9 @@ std::istream& getline(std::istream& is, apstring& s)
     // the stream good again, since only a failed read stops the loop.
     std::istream::sentry ready(is, true);
     if (ready) {
-        std::streambuf& buffer = *is.rdbuf();
-        bool done = false;
         try {
+            std::streambuf& buffer = *is.rdbuf();
+            bool done = false;
             while (!done) {
                 const Traits::int_type head = buffer.sgetc();
                 const char* begin = GetArea::next(buffer);

@@ -44,6 +44,7 @@ public:
     apstring();
     // Copies the NUL-terminated characters of s; capacity is their number + 1.
     // s must not be null (assertion "s != 0").
+    // cppcheck-suppress noExplicitConstructor ; text converts on purpose: s == "wall", s + "x", apstring s = "x"
     apstring(const char* s);
     // Copies other's text (all of it, by length); capacity is its length + 1,
     // whatever other's capacity is.

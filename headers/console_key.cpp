@@ -48,7 +48,7 @@ bool mayUseTerminal()
 int readTerminalKey()
 {
     int key = -1;
-    termios saved;
+    termios saved{};
     if (mayUseTerminal() && tcgetattr(STDIN_FILENO, &saved) == 0) {
         termios raw = saved;
         raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));

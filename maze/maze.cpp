@@ -14,7 +14,7 @@
 // ---------------------------------------------------------------------------
 
 Maze::Maze()
-    : screen(nullptr), currentRow(0), currentCol(0), grid(), startTile(nullptr), finishTile(nullptr), wallTile(nullptr),
+    : screen(nullptr), currentRow(0), currentCol(0), startTile(nullptr), finishTile(nullptr), wallTile(nullptr),
       emptyTile(nullptr), navigator(nullptr), stepDelay(MAZE_STEP_DELAY), stepPause(nullptr), stepPauseContext(nullptr)
 {}
 
@@ -119,7 +119,7 @@ void Maze::load(std::istream& in, const char* name)
     }
 }
 
-void Maze::readRow(int row, apstring& line)
+void Maze::readRow(int row, const apstring& line)
 {
     for (int j = 0; j < line.length(); j++) {
         int code = codeForCharacter(line[j]);

@@ -195,7 +195,7 @@ private:
 
     void releaseImages();
     void loadFile(const char* fileName);
-    void readRow(int row, apstring& line);
+    void readRow(int row, const apstring& line);
     // Draws the navigator if (row, col) is its cell, else the tile of `code`.
     void drawCell(SDL_Surface* target, int row, int col, int code);
     void placeTilesOnLastCells();

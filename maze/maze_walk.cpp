@@ -129,7 +129,7 @@ const unsigned char ENTERED = 0x10;
 class Walker {
 public:
     Walker(Maze& maze, MazeStepFunction onStep, void* context)
-        : maze(maze), onStep(onStep), context(context), rows(maze.numRows()), cols(maze.numCols())
+        : maze(maze), onStep(onStep), context(context), rows(maze.numRows()), cols(maze.numCols()), result()
     {
         result.end = WALK_EXHAUSTED;
         result.steps = 0;

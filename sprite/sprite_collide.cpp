@@ -22,7 +22,7 @@ struct Box {
 
 Box screenBox(const Sprite& sprite)
 {
-    Box box;
+    Box box{};
     box.left = sprite_pixels::truncToPixel(sprite.x);
     box.top = sprite_pixels::truncToPixel(sprite.y);
     box.right = box.left + sprite.frameWidth;
@@ -47,7 +47,7 @@ struct FrameArea {
 FrameArea frameArea(const Sprite& sprite)
 {
     int framesPerRow = sprite.imageWidth / sprite.frameWidth;
-    FrameArea area;
+    FrameArea area{};
     area.cellX = (long long)(sprite.frame % framesPerRow) * sprite.frameWidth;
     area.cellY = (long long)(sprite.frame / framesPerRow) * sprite.frameHeight;
     long long inLeft = area.cellX < 0 ? 0 : area.cellX;

@@ -72,13 +72,13 @@ void Sprite::draw(SDL_Surface* target, int offsetX, int offsetY)
         long long py = sprite_pixels::truncToPixel(y);
         int framesPerRow = imageWidth / frameWidth;
 
-        WideRect source;
+        WideRect source{};
         source.x = (long long)(frame % framesPerRow) * frameWidth;
         source.y = (long long)(frame / framesPerRow) * frameHeight;
         source.w = frameWidth;
         source.h = frameHeight;
 
-        WideRect place;
+        WideRect place{};
         place.x = px - viewX;
         place.y = py - viewY;
         place.w = frameWidth;

@@ -83,7 +83,7 @@ SDL_Surface* createCanvas(int width, int height)
 void putPixel(SDL_Surface* s, int x, int y, Rgb c)
 {
     if (x >= 0 && y >= 0 && x < s->w && y < s->h) {
-        Uint8* row = static_cast<Uint8*>(s->pixels) + y * s->pitch;
+        Uint8* row = static_cast<Uint8*>(s->pixels) + static_cast<long>(y) * s->pitch;
         reinterpret_cast<Uint32*>(row)[x] = SDL_MapRGB(s->format, c.r, c.g, c.b);
     }
 }
@@ -229,6 +229,7 @@ int saveTile(const std::string& folder, const char* name, TileKind kind)
 
 }  // namespace
 
+// cppcheck-suppress constParameter ; main's parameters are the language's
 int main(int argc, char* argv[])
 {
     if (argc != 2) {
