@@ -10,8 +10,6 @@
 #include <cstring>
 #include <ctime>
 
-extern char** environ;
-
 namespace {
 
 // The inherited environment with the options' changes applied, built before
@@ -86,9 +84,11 @@ bool ChildProcess::start(const ChildOptions& options)
     std::vector<std::string> envStrings = buildEnvironment(options);
     std::vector<char*> argv;
     std::vector<char*> envp;
-    for (std::string& a : argStrings) argv.push_back(&a[0]);
+    argv.reserve(argStrings.size() + 1);
+    envp.reserve(envStrings.size() + 1);
+    for (std::string& a : argStrings) argv.push_back(a.data());
     argv.push_back(nullptr);
-    for (std::string& e : envStrings) envp.push_back(&e[0]);
+    for (std::string& e : envStrings) envp.push_back(e.data());
     envp.push_back(nullptr);
 
     int input = open("/dev/null", O_RDONLY | O_CLOEXEC);

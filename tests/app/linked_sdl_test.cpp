@@ -38,7 +38,7 @@ std::string expectedLibrary()
     return realPath(std::string(MAZE_SDL_LIBDIR) + "/" + SDL_SONAME);
 }
 
-int collectSdl(dl_phdr_info* info, size_t, void* data)
+int collectSdl(dl_phdr_info* info, size_t /*size*/, void* data)
 {
     const std::string name = info->dlpi_name != nullptr ? info->dlpi_name : "";
     if (name.find("libSDL-1.2.so") != std::string::npos)

@@ -46,10 +46,12 @@ void copyPixels(SDL_Surface* canvas, RgbImage* image)
     image->height = canvas->h;
     image->rgb.assign(static_cast<size_t>(canvas->w) * canvas->h * 3, 0);
     for (int y = 0; y < canvas->h; ++y) {
-        const Uint32* row =
-            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(canvas->pixels) + y * canvas->pitch);
+        const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(canvas->pixels) +
+                                                            static_cast<long>(y) * canvas->pitch);
         for (int x = 0; x < canvas->w; ++x) {
-            Uint8 r = 0, g = 0, b = 0;
+            Uint8 r = 0;
+            Uint8 g = 0;
+            Uint8 b = 0;
             SDL_GetRGB(row[x], canvas->format, &r, &g, &b);
             unsigned char* out = &image->rgb[(static_cast<size_t>(y) * canvas->w + x) * 3];
             out[0] = r;
@@ -87,7 +89,9 @@ bool loadPpm(const std::string& path, RgbImage* image)
     std::ifstream in(path, std::ios::binary);
     char magic[2] = {0, 0};
     in.read(magic, 2);
-    int width = 0, height = 0, maxValue = 0;
+    int width = 0;
+    int height = 0;
+    int maxValue = 0;
     bool ok = in.good() && magic[0] == 'P' && magic[1] == '6' && readPpmNumber(in, &width) &&
               readPpmNumber(in, &height) && readPpmNumber(in, &maxValue) && width > 0 && height > 0 && maxValue == 255;
     if (ok) {

@@ -13,7 +13,7 @@
 
 namespace {
 
-int removeEntry(const char* path, const struct stat*, int, struct FTW*)
+int removeEntry(const char* path, const struct stat* /*status*/, int /*type*/, struct FTW* /*walk*/)
 {
     return std::remove(path);
 }

@@ -37,7 +37,7 @@ bool giveCheckerboard(Sprite& sprite, int phase)
         return false;
     }
     for (int y = 0; y < kSize; ++y) {
-        Uint32* row = (Uint32*)((Uint8*)sheet->pixels + y * sheet->pitch);
+        Uint32* row = (Uint32*)((Uint8*)sheet->pixels + (long)y * sheet->pitch);
         for (int x = 0; x < kSize; ++x) {
             row[x] = (x + y) % 2 == phase ? kOpaque : kKey;
         }
@@ -60,8 +60,8 @@ int plainScan(const SDL_Surface* a, const SDL_Surface* b)
     const Uint32 keyA = a->format->colorkey;
     const Uint32 keyB = b->format->colorkey;
     for (int y = 0; y < kSize; ++y) {
-        const Uint32* rowA = (const Uint32*)((const Uint8*)a->pixels + y * a->pitch);
-        const Uint32* rowB = (const Uint32*)((const Uint8*)b->pixels + y * b->pitch);
+        const Uint32* rowA = (const Uint32*)((const Uint8*)a->pixels + (long)y * a->pitch);
+        const Uint32* rowB = (const Uint32*)((const Uint8*)b->pixels + (long)y * b->pitch);
         for (int x = 0; x < kSize; ++x) {
             if (rowA[x] != keyA && rowB[x] != keyB) {
                 return 1;
@@ -89,6 +89,7 @@ void BM_PlainLoopFullScan(benchmark::State& state)
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kSize * kSize);
 }
 
+// cppcheck-suppress constParameterCallback ; BENCHMARK() takes a non-const State&
 void BM_PixelCollideBoxRejected(benchmark::State& state)
 {
     gRight->x = 2 * kSize;

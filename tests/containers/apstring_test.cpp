@@ -202,6 +202,7 @@ TEST_F(ApstringTest, SelfAssignmentChangesNothing)
     const char* buffer = many.c_str();
     const int capacity = many.bufferCapacity();
     apstring& same = many;
+    // cppcheck-suppress selfAssignment ; the case under test
     many = same;
     EXPECT_EQ("hello world", textOf(many));
     EXPECT_EQ(capacity, many.bufferCapacity());
@@ -299,6 +300,7 @@ TEST_F(ApstringTest, IndexingReadsAndWritesInPlace)
 
     const apstring& fixed = many;
     char copy = fixed[1];
+    // cppcheck-suppress redundantInitialization ; the read gives a copy, which this write shows
     copy = 'X';
     EXPECT_EQ('X', copy);
     EXPECT_EQ('e', fixed[1]);
@@ -865,7 +867,7 @@ TEST(ApstringCompareTest, ByteWiseLexicographicOrder)
         const apstring left = fromBytes(c.left);
         const apstring right = fromBytes(c.right);
         expectOrder(left, right, c.order);
-        expectOrder(right, left, -c.order);
+        expectOrder(right, left, -c.order);  // NOLINT(readability-suspicious-call-argument): the reverse order
         EXPECT_EQ(c.left, textOf(left));
         EXPECT_EQ(c.right, textOf(right));
     }

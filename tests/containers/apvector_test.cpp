@@ -30,6 +30,7 @@ namespace {
 std::vector<int> elementsOf(const apvector<int>& v)
 {
     std::vector<int> elements;
+    elements.reserve(v.length());
     for (int k = 0; k < v.length(); ++k) elements.push_back(v[k]);
     return elements;
 }
@@ -156,6 +157,7 @@ TEST_F(ApvectorTest, SelfAssignmentKeepsElementsAndStorage)
 {
     const int* before = &many[0];
     apvector<int>& same = many;
+    // cppcheck-suppress selfAssignment ; the case under test
     many = same;
     EXPECT_EQ(before, &many[0]);
     EXPECT_EQ((std::vector<int>{1, 2, 3, 4}), elementsOf(many));

@@ -115,7 +115,7 @@ TEST_F(ConsoleKeyTest, TerminalKeyIsReadWithoutEchoAndSettingsRestored)
     ASSERT_EQ(0, unlockpt(master));
     const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
     ASSERT_GE(slave, 0);
-    termios before;
+    termios before{};
     ASSERT_EQ(0, tcgetattr(slave, &before));
     ASSERT_TRUE(before.c_lflag & ECHO);
     ASSERT_TRUE(before.c_lflag & ICANON);
@@ -134,7 +134,7 @@ TEST_F(ConsoleKeyTest, TerminalKeyIsReadWithoutEchoAndSettingsRestored)
     int status = 0;
     EXPECT_EQ(typist, waitpid(typist, &status, 0));
 
-    termios after;
+    termios after{};
     ASSERT_EQ(0, tcgetattr(slave, &after));
     EXPECT_EQ(before.c_lflag, after.c_lflag);
     EXPECT_EQ(before.c_cc[VMIN], after.c_cc[VMIN]);

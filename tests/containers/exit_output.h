@@ -25,7 +25,7 @@ class ExactlyBesidesAllocatorWarning : public ::testing::MatcherInterface<const 
 public:
     explicit ExactlyBesidesAllocatorWarning(std::string expected) : expected_(std::move(expected)) {}
 
-    bool MatchAndExplain(const std::string& text, ::testing::MatchResultListener*) const override
+    bool MatchAndExplain(const std::string& text, ::testing::MatchResultListener* /*listener*/) const override
     {
         std::string kept;
         std::size_t from = 0;

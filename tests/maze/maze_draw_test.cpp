@@ -47,7 +47,7 @@ bool saveSheet(const std::string& path, Uint8 red, int frames, int redStep = 10)
         return false;
     }
     for (int y = 0; y < TILE_SIZE; y++) {
-        Uint32* row = (Uint32*)((Uint8*)sheet->pixels + y * sheet->pitch);
+        Uint32* row = (Uint32*)((Uint8*)sheet->pixels + (long)y * sheet->pitch);
         for (int x = 0; x < sheet->w; x++) {
             int frame = x / TILE_SIZE;
             row[x] = SDL_MapRGB(sheet->format, (Uint8)(red + redStep * frame), (Uint8)((x % TILE_SIZE) * 12),
@@ -119,7 +119,7 @@ protected:
     {
         ASSERT_EQ(SDL_LockSurface(screen), 0) << SDL_GetError();
         for (int y = 0; y < screen->h; y++) {
-            Uint32* row = (Uint32*)((Uint8*)screen->pixels + y * screen->pitch);
+            Uint32* row = (Uint32*)((Uint8*)screen->pixels + (long)y * screen->pitch);
             for (int x = 0; x < screen->w; x++) {
                 row[x] = SDL_MapRGB(screen->format, red, (Uint8)((x % TILE_SIZE) * 12), (Uint8)((y % TILE_SIZE) * 12));
             }
@@ -135,7 +135,7 @@ protected:
             ADD_FAILURE() << "SDL_LockSurface: " << SDL_GetError();
             return rgb;
         }
-        Uint32 pixel = *(Uint32*)((Uint8*)screen->pixels + y * screen->pitch + x * 4);
+        Uint32 pixel = *(Uint32*)((Uint8*)screen->pixels + (long)y * screen->pitch + (long)x * 4);
         SDL_GetRGB(pixel, screen->format, &rgb.r, &rgb.g, &rgb.b);
         if (locked) {
             SDL_UnlockSurface(screen);
@@ -202,8 +202,8 @@ TEST_F(MazeDrawTest, LoadImagesCreatesTheFiveTilesInDisplayFormat)
     saveTiles();
     Maze maze;
     maze.loadImages();
-    Sprite* tiles[] = {maze.startTile, maze.finishTile, maze.wallTile, maze.emptyTile};
-    for (Sprite* tile : tiles) {
+    const Sprite* const tiles[] = {maze.startTile, maze.finishTile, maze.wallTile, maze.emptyTile};
+    for (const Sprite* tile : tiles) {
         ASSERT_NE(tile, nullptr);
         ASSERT_NE(tile->image, nullptr);
         EXPECT_EQ(tile->frameWidth, TILE_SIZE);

@@ -129,7 +129,7 @@ TEST_F(MazeSolveTest, OpenRoomCirclesUntilAStepWouldRepeatThenEntersEveryOtherCe
     Cells steps = cellsOfTrace(err);
     ASSERT_EQ(walkTrace(steps), err);
     ASSERT_GE(steps.size(), (size_t)model.firstRepeat);
-    std::vector<int> seen(size * size, 0);
+    std::vector<int> seen((size_t)size * size, 0);
     for (size_t i = 0; i < steps.size(); i++) {
         SCOPED_TRACE("step " + std::to_string(i));
         int index = steps[i].first * size + steps[i].second;
@@ -233,6 +233,7 @@ std::vector<std::string> treeMaze(int roomRows, int roomCols, int finishes, unsi
         auto [r, c] = stack.back();
         std::vector<std::pair<int, int>> next;
         const int moves[4][2] = {{-2, 0}, {2, 0}, {0, -2}, {0, 2}};
+        // cppcheck-suppress constVariable ; m is a const reference already
         for (const auto& m : moves) {
             int nr = r + m[0];
             int nc = c + m[1];
@@ -369,7 +370,7 @@ bool walkOnSmallStack(Maze* maze)
 {
     pthread_attr_t attributes;
     pthread_t thread;
-    bool ran = pthread_attr_init(&attributes) == 0 && pthread_attr_setstacksize(&attributes, 256 * 1024) == 0 &&
+    bool ran = pthread_attr_init(&attributes) == 0 && pthread_attr_setstacksize(&attributes, size_t{256} * 1024) == 0 &&
                pthread_create(&thread, &attributes, walkCorridor, maze) == 0;
     if (ran) {
         ran = pthread_join(thread, nullptr) == 0;

@@ -25,7 +25,7 @@ struct LockCall {
 std::vector<LockCall> lockLog;
 SDL_Surface* failLockOf = nullptr;
 
-int countCalls(char kind, SDL_Surface* surface)
+int countCalls(char kind, const SDL_Surface* surface)
 {
     int count = 0;
     for (const LockCall& call : lockLog) {
@@ -36,6 +36,8 @@ int countCalls(char kind, SDL_Surface* surface)
 
 }  // namespace
 
+// The linker's --wrap fixes these names, reserved as they are.
+// NOLINTBEGIN(clang-diagnostic-reserved-identifier)
 extern "C" {
 int __real_SDL_LockSurface(SDL_Surface* surface);
 void __real_SDL_UnlockSurface(SDL_Surface* surface);
@@ -52,6 +54,7 @@ void __wrap_SDL_UnlockSurface(SDL_Surface* surface)
     __real_SDL_UnlockSurface(surface);
 }
 }
+// NOLINTEND(clang-diagnostic-reserved-identifier)
 
 namespace {
 
@@ -84,11 +87,11 @@ const Depth& depth32 = depths[4];
 
 using Pattern = std::function<bool(int px, int py)>;
 
-bool allOpaque(int, int)
+bool allOpaque(int /*px*/, int /*py*/)
 {
     return true;
 }
-bool allKey(int, int)
+bool allKey(int /*px*/, int /*py*/)
 {
     return false;
 }

@@ -375,7 +375,9 @@ TEST_F(SpriteDrawTest, MadeShadowShowsAsTranslucentSilhouette)
     ASSERT_EQ(keyed.makeShadow(2, 0, 0, 128), 1);
     fillSurface(target, SDL_MapRGB(target->format, 255, 255, 255));
     keyed.draw(target, 0, 0);
-    Uint8 r, g, b;
+    Uint8 r = 0;
+    Uint8 g = 0;
+    Uint8 b = 0;
     SDL_GetRGB(getPixel(target, 3, 1), target->format, &r, &g, &b);
     // Black at alpha 128 over white: half way, whatever rounding SDL uses.
     EXPECT_NEAR(r, 127, 2);

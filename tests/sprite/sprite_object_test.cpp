@@ -319,6 +319,7 @@ TEST_F(SpriteObjectTest, CopiesOutliveTheSourceAndTheLastHolderFreesTheSheet)
     std::vector<std::unique_ptr<Sprite>> copies;
     for (int i = 0; i < 6; ++i) {
         // Copies of the source and copies of copies alike.
+        // cppcheck-suppress containerOutOfBounds ; copies has an element from i == 1 on
         const Sprite& from = i % 2 == 0 ? *source : *copies.back();
         copies.push_back(std::make_unique<Sprite>(from));
         EXPECT_EQ(copies.back()->image, sheet);
@@ -446,6 +447,7 @@ TEST_F(SpriteObjectTest, LoadLetsGoOfTheSheetItReplaces)
     EXPECT_EQ(copy.ownsImage, 1);
     EXPECT_NE(copy.image, shared);
     EXPECT_EQ(shared->refcount, 1);
+    // cppcheck-suppress knownConditionTrueFalse ; the copy's load must not change the source
     EXPECT_EQ(s.image, shared);
 }
 

@@ -65,7 +65,7 @@ SDL_Surface* makeSurface(int width, int height, int bitsPerPixel)
 Uint32 getPixel(SDL_Surface* surface, int px, int py)
 {
     int bytes = surface->format->BytesPerPixel;
-    const Uint8* at = (const Uint8*)surface->pixels + py * surface->pitch + px * bytes;
+    const Uint8* at = (const Uint8*)surface->pixels + (long)py * surface->pitch + (long)px * bytes;
     Uint32 value = 0;
     for (int i = bytes - 1; i >= 0; --i) {
         value = (value << 8) | at[i];
@@ -76,7 +76,7 @@ Uint32 getPixel(SDL_Surface* surface, int px, int py)
 void putPixel(SDL_Surface* surface, int px, int py, Uint32 value)
 {
     int bytes = surface->format->BytesPerPixel;
-    Uint8* at = (Uint8*)surface->pixels + py * surface->pitch + px * bytes;
+    Uint8* at = (Uint8*)surface->pixels + (long)py * surface->pitch + (long)px * bytes;
     for (int i = 0; i < bytes; ++i) {
         at[i] = (Uint8)(value >> (8 * i));
     }

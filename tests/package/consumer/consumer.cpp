@@ -43,7 +43,7 @@ Uint32 screenPixel(SDL_Surface* screen, int x, int y)
 {
     Uint32 value = 0;
     if (SDL_LockSurface(screen) == 0) {
-        const Uint8* row = static_cast<const Uint8*>(screen->pixels) + y * screen->pitch;
+        const Uint8* row = static_cast<const Uint8*>(screen->pixels) + static_cast<long>(y) * screen->pitch;
         value = reinterpret_cast<const Uint32*>(row)[x];
         SDL_UnlockSurface(screen);
     }
