@@ -33,7 +33,7 @@ SANITIZER_ENV := \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0:exitcode=88
 
 .PHONY: all deps deps-test deps-web build run test test-normal test-sanitize test-compat bench web web-serve fuzz \
-	clean
+	lint format clean
 
 all: build
 
@@ -108,5 +108,13 @@ fuzz:
 	@$(CMAKE) --build $(FUZZ) -j $(JOBS)
 	@sh scripts/fuzz.sh $(FUZZ) $(FUZZ_SECONDS)
 
+# clang-format, clang-tidy and cppcheck over every C++ file; fails on a finding.
+lint: deps-test
+	@JOBS=$(JOBS) sh scripts/lint.sh build-lint
+
+# Rewrites every C++ file in the layout of .clang-format.
+format: deps-test
+	@git ls-files -- '*.cpp' '*.h' | xargs clang-format -i
+
 clean:
-	rm -rf $(BUILD) $(ASAN) $(COMPAT) $(BENCH) $(FUZZ)
+	rm -rf $(BUILD) $(ASAN) $(COMPAT) $(BENCH) $(FUZZ) build-lint

@@ -36,6 +36,7 @@ xvfb x11-apps x11-utils imagemagick # the window test: X server, xwd, xwininfo, 
 xdotool libx11-dev                 # the example's window test: window search, keys, close request
 libsdl2-2.0-0                      # the leg on SDL 1.2's compatibility layer over SDL 2
 chromium                           # the web page test
+clang-tidy cppcheck clang-format   # make lint
 EOF_TEST
 }
 
