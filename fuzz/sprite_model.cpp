@@ -232,7 +232,7 @@ namespace {
 template <typename T>
 void appendBytes(std::string& out, const T& value)
 {
-    out.append((const char*)&value, sizeof value);
+    out.append((const char*)&value, sizeof value);  // NOLINT(bugprone-sizeof-expression): a pointer field's own bytes
 }
 
 }  // namespace

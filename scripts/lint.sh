@@ -45,8 +45,11 @@ if ! clang-format --dry-run -Werror $(cat "$work/all") >"$work/format" 2>&1; the
     status=1
 fi
 
+# Every part on, the web page and its test too.  The folder is never built,
+# so the programs the web build would run are named, not looked for.
 if ! cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
-    -DMAZE_TESTS=ON -DMAZE_BENCHMARKS=ON >"$work/configure" 2>&1; then
+    -DMAZE_TESTS=ON -DMAZE_BENCHMARKS=ON -DMAZE_EXAMPLES=ON \
+    -DMAZE_WEB=ON -DMAZE_EMXX=em++ -DMAZE_CHROMIUM=chromium -DMAZE_NODE=node >"$work/configure" 2>&1; then
     cat "$work/configure" >&2
     echo "lint: cannot configure $build" >&2
     exit 1

@@ -66,7 +66,7 @@ bool limitAddressSpaceTo(size_t extraBytes)
     std::FILE* statm = std::fopen("/proc/self/statm", "r");
     if (statm != nullptr) {
         if (std::fscanf(statm, "%lu", &pages) == 1) {
-            struct rlimit limit;
+            struct rlimit limit {};
             limit.rlim_cur = (rlim_t)pages * (rlim_t)sysconf(_SC_PAGESIZE) + extraBytes;
             limit.rlim_max = limit.rlim_cur;
             limited = setrlimit(RLIMIT_AS, &limit) == 0;
