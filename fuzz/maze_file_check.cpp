@@ -19,7 +19,7 @@ bool showsSquare(SDL_Surface* screen, int x, int y, SDL_Surface* sheet, int sx, 
 {
     bool same = true;
     for (int dy = 0; dy < TILE_SIZE && same; dy++) {
-        same = std::memcmp(rowAt(screen, x, y + dy), rowAt(sheet, sx, sy + dy), TILE_SIZE * 4) == 0;
+        same = std::memcmp(rowAt(screen, x, y + dy), rowAt(sheet, sx, sy + dy), (size_t)TILE_SIZE * 4) == 0;
     }
     return same;
 }

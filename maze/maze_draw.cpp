@@ -99,7 +99,7 @@ void Maze::draw(SDL_Surface* target)
 {
     std::fprintf(stderr, "Drawing Maze\n");
     if (target != nullptr) {
-        Sprite* sprites[] = {startTile, finishTile, wallTile, emptyTile, navigator};
+        const Sprite* const sprites[] = {startTile, finishTile, wallTile, emptyTile, navigator};
         long long reachX = 0;
         long long reachY = 0;
         for (const Sprite* sprite : sprites) {

@@ -59,7 +59,11 @@ database="$build/compile_commands.json"
 # A source that no compile command of the build covers (a separate project's,
 # say) is checked with the project's include folders, SDL and C++17.
 includes=$(sed -n 's|/[^/]*$||p' "$work/all" | sort -u | sed "s|^|-I$root/|")
-fallback="-std=c++17 -Wall -Wextra -Wpedantic $includes $(pkg-config --cflags sdl SDL_image)"
+# Emscripten's own header needs files that only its compiler generates; the
+# web sources get a stand-in with the one macro they use.
+mkdir "$work/emscripten"
+printf '%s\n' '#define EMSCRIPTEN_KEEPALIVE __attribute__((used))' >"$work/emscripten/emscripten.h"
+fallback="-std=c++17 -Wall -Wextra -Wpedantic $includes $(pkg-config --cflags sdl SDL_image) -idirafter $work/emscripten"
 : >"$work/fallback-sources"
 while read -r file; do
     grep -q "\"file\": \"$root/$file\"" "$database" || echo "$file" >>"$work/fallback-sources"
@@ -88,12 +92,13 @@ echo "== cppcheck"
 # Style findings included; left out: useStlAlgorithm (a raw loop is the
 # house style and hides no fault), cstyleCast (casts of SDL's void* pixels
 # are the house style too; clang-tidy's checks see the casts that change
-# meaning) and anything inside system headers.
+# meaning), constParameterCallback (callbacks such as the benchmarks' take
+# the parameters their caller passes) and anything inside system headers.
 mkdir "$work/cppcheck"
 cppcheck_run() {
     cppcheck --project="$database" --quiet --error-exitcode=1 --inline-suppr -j "$jobs" \
         --enable=warning,style,performance,portability --std=c++17 \
-        --suppress=useStlAlgorithm --suppress=cstyleCast --suppress='*:/usr/*' \
+        --suppress=useStlAlgorithm --suppress=cstyleCast --suppress=constParameterCallback --suppress='*:/usr/*' \
         --cppcheck-build-dir="$work/cppcheck" \
         --template='{file}:{line}:{column}: {severity}: {message} [{id}]' "$@"
 }
@@ -109,7 +114,7 @@ cppcheck_run --library=sdl --library=googletest --file-filter='tests/*' >>"$work
 if [ -s "$work/fallback-sources" ]; then
     # shellcheck disable=SC2046
     cppcheck --quiet --error-exitcode=1 --inline-suppr -j "$jobs" --language=c++ --std=c++17 \
-        --enable=warning,style,performance,portability --suppress=useStlAlgorithm --suppress=cstyleCast \
+        --enable=warning,style,performance,portability --suppress=useStlAlgorithm --suppress=cstyleCast --suppress=constParameterCallback \
         --library=sdl --library=googletest $includes \
         --template='{file}:{line}:{column}: {severity}: {message} [{id}]' \
         $(cat "$work/fallback-sources") >>"$work/cppcheck.out" 2>&1 || found=1

@@ -31,6 +31,7 @@ struct Carving {
 
     char& at(int row, int col) { return grid[(size_t)row * (size_t)cols + (size_t)col]; }
     uint32_t latticeCount() const { return (uint32_t)latticeRows * (uint32_t)latticeCols; }
+    // NOLINTNEXTLINE(clang-analyzer-core.DivideZero): options have at least 4 columns, so latticeCols is at least 2
     int gridRow(uint32_t cell) const { return 2 * (int)(cell / (uint32_t)latticeCols) + 1; }
     int gridCol(uint32_t cell) const { return 2 * (int)(cell % (uint32_t)latticeCols) + 1; }
 };
@@ -43,6 +44,7 @@ const uint32_t ENTRY_CELL = 1;
 int listNeighbours(const Carving& maze, uint32_t cell, uint32_t out[4])
 {
     const uint32_t width = (uint32_t)maze.latticeCols;
+    // NOLINTNEXTLINE(clang-analyzer-core.DivideZero): options have at least 4 columns, so latticeCols is at least 2
     const uint32_t row = cell / width;
     const uint32_t col = cell % width;
     int count = 0;
@@ -129,8 +131,10 @@ void carveKruskal(Carving& maze, MazeRandom& random)
     std::vector<uint32_t> passages;
     passages.reserve((size_t)cells * 2);
     for (uint32_t cell = 0; cell < cells; cell++) {
+        // NOLINTBEGIN(clang-analyzer-core.DivideZero): options have at least 4 columns, so latticeCols is at least 2
         if (cell % width + 1 < width) passages.push_back(cell * 2);
         if (cell / width + 1 < (uint32_t)maze.latticeRows) passages.push_back(cell * 2 + 1);
+        // NOLINTEND(clang-analyzer-core.DivideZero)
     }
     for (size_t k = passages.size(); k > 1; k--) {
         const uint32_t other = random.below((uint32_t)k);

@@ -23,10 +23,10 @@ namespace {
 // ---------------------------------------------------------------------------
 
 struct LoadRecord {
-    int rows;
-    int cols;
-    int entryCode;
-    int lastRowOf[4];
+    int rows = 0;
+    int cols = 0;
+    int entryCode = 0;
+    int lastRowOf[4] = {};
     MazeCellCounts counts;
 };
 
@@ -204,7 +204,7 @@ bool drainAll(const int fds[4], std::string* texts[4])
 void readRecords(const std::string& records, MazeProbe* probe)
 {
     if (records.size() >= sizeof(LoadRecord)) {
-        LoadRecord loaded;
+        LoadRecord loaded{};
         std::memcpy(&loaded, records.data(), sizeof loaded);
         probe->loaded = true;
         probe->rows = loaded.rows;
@@ -214,7 +214,7 @@ void readRecords(const std::string& records, MazeProbe* probe)
         for (int code = 0; code < 4; code++) probe->lastRowOf[code] = loaded.lastRowOf[code];
     }
     if (records.size() >= sizeof(LoadRecord) + sizeof(WalkRecord)) {
-        WalkRecord walked;
+        WalkRecord walked{};
         std::memcpy(&walked, records.data() + sizeof(LoadRecord), sizeof walked);
         walked.missingWhat[sizeof walked.missingWhat - 1] = '\0';
         probe->walked = true;

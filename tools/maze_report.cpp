@@ -248,6 +248,7 @@ double estimateRunSeconds(const MazeProbe& probe)
 int mazeCheckStatus(const MazeProbe& probe)
 {
     int status = MAZE_CHECK_NO_FINISH;
+    // NOLINTNEXTLINE(bugprone-branch-clone): the cases rank in order, and two of them are unusable
     if (!probe.failure.empty() || !probe.loaded || loaderWrote(probe)) {
         status = MAZE_CHECK_UNUSABLE;
     } else if (!probe.walked) {

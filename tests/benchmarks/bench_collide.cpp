@@ -89,7 +89,6 @@ void BM_PlainLoopFullScan(benchmark::State& state)
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kSize * kSize);
 }
 
-// cppcheck-suppress constParameterCallback ; BENCHMARK() takes a non-const State&
 void BM_PixelCollideBoxRejected(benchmark::State& state)
 {
     gRight->x = 2 * kSize;

@@ -390,7 +390,7 @@ struct SpriteFields {
     int frame;
 };
 
-std::vector<SpriteFields> fieldsOf(Maze& maze)
+std::vector<SpriteFields> fieldsOf(const Maze& maze)
 {
     std::vector<SpriteFields> fields;
     for (Sprite* sprite : {maze.startTile, maze.finishTile, maze.wallTile, maze.emptyTile, maze.navigator}) {
@@ -415,7 +415,7 @@ bool samePixels(SDL_Surface* a, SDL_Surface* b)
     bool same = SDL_LockSurface(a) == 0;
     if (same && SDL_LockSurface(b) == 0) {
         for (int y = 0; y < a->h && same; y++) {
-            same = std::memcmp((Uint8*)a->pixels + y * a->pitch, (Uint8*)b->pixels + y * b->pitch,
+            same = std::memcmp((Uint8*)a->pixels + (long)y * a->pitch, (Uint8*)b->pixels + (long)y * b->pitch,
                                (size_t)a->w * a->format->BytesPerPixel) == 0;
         }
         SDL_UnlockSurface(b);

@@ -95,7 +95,7 @@ void waitForAll(std::vector<std::unique_ptr<RealRun>>& runs, double timeoutSecon
     bool anyRunning = true;
     while (anyRunning && monotonicSeconds() < deadline) {
         anyRunning = false;
-        for (auto& run : runs) anyRunning = run->program.running() || anyRunning;
+        for (const auto& run : runs) anyRunning = run->program.running() || anyRunning;
         if (anyRunning) sleepSeconds(0.005);
     }
     for (auto& run : runs) {

@@ -65,7 +65,7 @@ TEST(MazeRandomTest, BelowStaysInRangeAndSpreadsEvenly)
     for (int face = 0; face < 6; ++face) {
         SCOPED_TRACE(face);
         // About 4.5 standard deviations either side of 10000.
-        EXPECT_NEAR(counts[face], draws / 6, 420);
+        EXPECT_NEAR(counts[face], draws / 6.0, 420);
     }
 }
 

@@ -38,9 +38,9 @@ MazeProbe indexErrorProbe(bool loaded, const std::string& line)
 TEST(MazeReportTest, ExitStatusSaysWhetherAFinishIsReached)
 {
     struct StatusCase {
-        const char* name;
+        const char* name = nullptr;
         MazeProbe probe;
-        int status;
+        int status = 0;
     };
     MazeProbe cannotOpen = indexErrorProbe(true, "Illegal matrix index: 0 max index = -1\n");
     cannotOpen.loaderOut = "CANNOT OPEN MAZE\n";
