@@ -300,6 +300,7 @@ void outlineBox(SDL_Surface* screen, const Sprite* s)
     const Sint16 y = (Sint16)s->y;
     const Uint16 w = (Uint16)s->frameWidth;
     const Uint16 h = (Uint16)s->frameHeight;
+    // cppcheck-suppress constVariable ; SDL_FillRect writes the clipped rectangle back
     SDL_Rect edges[4] = {{x, y, w, 1}, {x, (Sint16)(y + h - 1), w, 1}, {x, y, 1, h}, {(Sint16)(x + w - 1), y, 1, h}};
     for (SDL_Rect& edge : edges) SDL_FillRect(screen, &edge, colour);
 }

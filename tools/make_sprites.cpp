@@ -262,6 +262,7 @@ int saveSheet(const std::string& folder, const char* name, int width, int height
 
 }  // namespace
 
+// cppcheck-suppress constParameter ; main's parameters are the language's
 int main(int argc, char* argv[])
 {
     if (argc != 2) {
