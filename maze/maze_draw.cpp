@@ -109,7 +109,7 @@ void Maze::draw(SDL_Surface* target)
         int rows = touchingCells(numRows(), target->h, reachY);
         int cols = touchingCells(numCols(), target->w, reachX);
         for (int r = 0; r < rows; r++) {
-            apvector<int>& codes = grid[r];
+            const apvector<int>& codes = grid[r];
             for (int c = 0; c < cols; c++) {
                 drawCell(target, r, c, codes[c]);
             }
