@@ -183,9 +183,10 @@ PageView openInBrowser(const std::string& url, const std::string& folder, const 
 
 struct PageCase {
     const char* name;
-    const char* maze;             // nullptr: the maze shipped with the page, or the generated one
-    const char* query = nullptr;  // the generator's options in the address, for a generated maze
-    bool clickNewMaze = false;    // the page's "New maze" button is clicked once, with 5 as the random seed
+    const char* maze;               // nullptr: the maze shipped with the page, or the generated one
+    const char* query = nullptr;    // the generator's options in the address, for a generated maze
+    bool clickNewMaze = false;      // the page's "New maze" button is clicked once, with 5 as the random seed
+    const char* refusal = nullptr;  // the page's message when the generator refuses the address's options
 };
 
 // The generated maze of the cases below, as maze-gen makes it.
@@ -407,6 +408,43 @@ TEST_P(WebPageTest, ShowsTheDesktopProgramsTraceAndExitStatus)
 }
 
 INSTANTIATE_TEST_SUITE_P(Mazes, WebPageTest, ::testing::ValuesIn(PAGE_CASES),
+                         [](const ::testing::TestParamInfo<PageCase>& info) { return info.param.name; });
+
+// Generator options that cannot make a maze: the page says why and never
+// starts the program.
+const PageCase REFUSED_CASES[] = {
+    {"BadSeed", nullptr, "?seed=abc", false,
+     "Cannot generate the maze: the seed is a whole number from 0 to 18446744073709551615."},
+    {"TooFewColumns", nullptr, "?seed=1&cols=3", false,
+     "Cannot generate the maze: a maze needs at least 2 rows and 4 columns (the entry is row 0, column 3)."},
+    {"MoreThanTheLoaderTakes", nullptr, "?seed=1&rows=4194304&cols=4", false,
+     "Cannot generate the maze: the program cannot read a maze of that size."},
+};
+
+class WebPageRefusalTest : public WebPageTest {};
+
+TEST_P(WebPageRefusalTest, SaysWhyAndDoesNotStart)
+{
+    const PageCase& c = GetParam();
+    PageServer server;
+    ASSERT_TRUE(server.start(site, dir.path())) << server.why();
+    const PageView view = openInBrowser(server.url() + c.query, dir.path(), "");
+    ASSERT_EQ(view.why, "");
+    std::string message;
+    std::string state;
+    std::string trace;
+    std::string status;
+    ASSERT_TRUE(elementText(view.dom, "message", &message)) << view.dom;
+    ASSERT_TRUE(elementText(view.dom, "state", &state)) << view.dom;
+    ASSERT_TRUE(elementText(view.dom, "trace", &trace)) << view.dom;
+    ASSERT_TRUE(elementText(view.dom, "status", &status)) << view.dom;
+    EXPECT_EQ(message, c.refusal);
+    EXPECT_EQ(state, "Not started.");
+    EXPECT_EQ(trace, "");
+    EXPECT_EQ(status, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Generator, WebPageRefusalTest, ::testing::ValuesIn(REFUSED_CASES),
                          [](const ::testing::TestParamInfo<PageCase>& info) { return info.param.name; });
 
 }  // namespace
