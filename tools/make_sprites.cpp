@@ -18,10 +18,11 @@
 // Limits: the pictures are fixed; the only input is the folder. Exit status 0 when every file was
 // written, 1 (with one line on stderr naming the SDL error) otherwise.
 
+#include "bmp_canvas.h"
+
 #include <SDL.h>
 
 #include <cmath>
-#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -38,10 +39,6 @@ const int STEPS = 4;  // walk-cycle frames per heading
 const int FLOOR_TILE = 32;
 const int SPARK = 16;
 const int SPARK_FRAMES = 2;
-
-struct Rgb {
-    Uint8 r, g, b;
-};
 
 const Rgb KEY = {0xFF, 0x00, 0xFF};
 const Rgb OUTLINE = {0x1E, 0x16, 0x14};
@@ -66,30 +63,6 @@ const Walker WALKERS[] = {
     {"WalkerGreen.bmp", {0x1E, 0x8C, 0x3C}, {0x5A, 0xC8, 0x6E}},
     {"WalkerViolet.bmp", {0x82, 0x32, 0xB4}, {0xB4, 0x6E, 0xE6}},
 };
-
-//------------------------------------------------------------------------------------------------------
-// Pixel access
-//------------------------------------------------------------------------------------------------------
-
-SDL_Surface* createCanvas(int width, int height)
-{
-    return SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0);
-}
-
-// Callers hold the surface lock when SDL_MUSTLOCK asks for one.
-void putPixel(SDL_Surface* s, int x, int y, Rgb c)
-{
-    if (x >= 0 && y >= 0 && x < s->w && y < s->h) {
-        Uint8* row = static_cast<Uint8*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch;
-        reinterpret_cast<Uint32*>(row)[x] = SDL_MapRGB(s->format, c.r, c.g, c.b);
-    }
-}
-
-void fillBox(SDL_Surface* s, int x, int y, int w, int h, Rgb c)
-{
-    for (int j = y; j < y + h; ++j)
-        for (int i = x; i < x + w; ++i) putPixel(s, i, j, c);
-}
 
 //------------------------------------------------------------------------------------------------------
 // The walker, drawn in a frame-local system: `along` points where the walker faces, `across` to its right
@@ -232,34 +205,6 @@ void drawSpark(SDL_Surface* s)
     for (int frame = 0; frame < SPARK_FRAMES; ++frame) drawSparkFrame(s, frame);
 }
 
-//------------------------------------------------------------------------------------------------------
-// Saving
-//------------------------------------------------------------------------------------------------------
-
-// Draws with `draw` on a fresh width x height canvas and saves it; 1 when written, else 0 after one line.
-template <typename Draw>
-int saveSheet(const std::string& folder, const char* name, int width, int height, Draw draw)
-{
-    const std::string path = folder + "/" + name;
-    int ok = 0;
-    SDL_Surface* canvas = createCanvas(width, height);
-    if (canvas == nullptr) {
-        std::fprintf(stderr, "make_sprites: cannot create a surface for %s: %s\n", name, SDL_GetError());
-    } else if (SDL_MUSTLOCK(canvas) && SDL_LockSurface(canvas) < 0) {
-        std::fprintf(stderr, "make_sprites: cannot lock the surface for %s: %s\n", name, SDL_GetError());
-        SDL_FreeSurface(canvas);
-    } else {
-        draw(canvas);
-        if (SDL_MUSTLOCK(canvas)) SDL_UnlockSurface(canvas);
-        if (SDL_SaveBMP(canvas, path.c_str()) == 0)
-            ok = 1;
-        else
-            std::fprintf(stderr, "make_sprites: cannot write %s: %s\n", path.c_str(), SDL_GetError());
-        SDL_FreeSurface(canvas);
-    }
-    return ok;
-}
-
 }  // namespace
 
 // cppcheck-suppress constParameter ; main's parameters are the language's
@@ -272,8 +217,9 @@ int main(int argc, char* argv[])
     const std::string folder = argv[1];
     int ok = 1;
     for (const Walker& w : WALKERS)
-        ok &= saveSheet(folder, w.file, STEPS * FRAME, HEADINGS * FRAME, [&](SDL_Surface* s) { drawWalker(s, w); });
-    ok &= saveSheet(folder, "Floor.bmp", FLOOR_TILE, FLOOR_TILE, drawFloor);
-    ok &= saveSheet(folder, "Spark.bmp", SPARK_FRAMES * SPARK, SPARK, drawSpark);
+        ok &= saveDrawing("make_sprites", folder, w.file, STEPS * FRAME, HEADINGS * FRAME,
+                          [&](SDL_Surface* s) { drawWalker(s, w); });
+    ok &= saveDrawing("make_sprites", folder, "Floor.bmp", FLOOR_TILE, FLOOR_TILE, drawFloor);
+    ok &= saveDrawing("make_sprites", folder, "Spark.bmp", SPARK_FRAMES * SPARK, SPARK, drawSpark);
     return ok ? 0 : 1;
 }

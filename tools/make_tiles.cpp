@@ -18,6 +18,8 @@
 // Limits: the pictures are fixed; the only input is the folder. Exit status 0 when all five files were
 // written, 1 (with one line on stderr naming the SDL error) otherwise.
 
+#include "bmp_canvas.h"
+
 #include <SDL.h>
 
 #include <cmath>
@@ -32,10 +34,6 @@ namespace {
 
 const int TILE = 20;
 const int NAVIGATOR_FRAMES = 8;
-
-struct Rgb {
-    Uint8 r, g, b;
-};
 
 const Rgb FLOOR = {0xE6, 0xDA, 0xBE};
 const Rgb FLOOR_SPECK = {0xD2, 0xC3, 0xA0};
@@ -69,30 +67,6 @@ const Pose POSES[NAVIGATOR_FRAMES] = {
     {-1, 0, 0, 0, 0, false}, {1, 0, 0, 0, 0, false}, {0, -1, 0, 0, 0, false},
     {0, 1, 0, 0, 0, false},  {0, 0, 0, 0, 0, true},
 };
-
-//------------------------------------------------------------------------------------------------------
-// Pixel access
-//------------------------------------------------------------------------------------------------------
-
-SDL_Surface* createCanvas(int width, int height)
-{
-    return SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0);
-}
-
-// Callers hold the surface lock when SDL_MUSTLOCK asks for one.
-void putPixel(SDL_Surface* s, int x, int y, Rgb c)
-{
-    if (x >= 0 && y >= 0 && x < s->w && y < s->h) {
-        Uint8* row = static_cast<Uint8*>(s->pixels) + static_cast<long>(y) * s->pitch;
-        reinterpret_cast<Uint32*>(row)[x] = SDL_MapRGB(s->format, c.r, c.g, c.b);
-    }
-}
-
-void fillBox(SDL_Surface* s, int x, int y, int w, int h, Rgb c)
-{
-    for (int j = y; j < y + h; ++j)
-        for (int i = x; i < x + w; ++i) putPixel(s, i, j, c);
-}
 
 //------------------------------------------------------------------------------------------------------
 // Tiles, each drawn at horizontal offset ox so the navigator sheet can reuse the floor
@@ -207,24 +181,7 @@ void drawKind(SDL_Surface* s, TileKind kind)
 int saveTile(const std::string& folder, const char* name, TileKind kind)
 {
     const int width = (kind == KIND_NAVIGATOR) ? TILE * NAVIGATOR_FRAMES : TILE;
-    const std::string path = folder + "/" + name;
-    int ok = 0;
-    SDL_Surface* canvas = createCanvas(width, TILE);
-    if (canvas == nullptr) {
-        std::fprintf(stderr, "make_tiles: cannot create a surface for %s: %s\n", name, SDL_GetError());
-    } else if (SDL_MUSTLOCK(canvas) && SDL_LockSurface(canvas) < 0) {
-        std::fprintf(stderr, "make_tiles: cannot lock the surface for %s: %s\n", name, SDL_GetError());
-        SDL_FreeSurface(canvas);
-    } else {
-        drawKind(canvas, kind);
-        if (SDL_MUSTLOCK(canvas)) SDL_UnlockSurface(canvas);
-        if (SDL_SaveBMP(canvas, path.c_str()) == 0)
-            ok = 1;
-        else
-            std::fprintf(stderr, "make_tiles: cannot write %s: %s\n", path.c_str(), SDL_GetError());
-        SDL_FreeSurface(canvas);
-    }
-    return ok;
+    return saveDrawing("make_tiles", folder, name, width, TILE, [kind](SDL_Surface* s) { drawKind(s, kind); });
 }
 
 }  // namespace
