@@ -62,6 +62,17 @@ int touchingCells(int count, int extent, long long reach)
     return touching < count ? (int)(touching < 0 ? 0 : touching) : count;
 }
 
+// 1 when `code` is one of the first `count` codes in `kinds`, else 0.
+template <int count>
+int holdsAnyOf(int code, const int kinds[4])
+{
+    int hit = code == kinds[0];
+    for (int k = 1; k < count; k++) {
+        hit |= code == kinds[k];
+    }
+    return hit;
+}
+
 // True when some cell of `row` (cols cells) holds one of the first `count`
 // codes in `kinds`. Written without an early exit, and with as many
 // comparisons as there are codes, so that the compiler can test several
@@ -70,13 +81,16 @@ template <int count>
 bool rowHoldsAnyOf(const int* row, int cols, const int kinds[4])
 {
     int found = 0;
-    for (int c = 0; c < cols; c++) {
-        int code = row[c];
-        int hit = code == kinds[0];
-        for (int k = 1; k < count; k++) {
-            hit |= code == kinds[k];
+    int c = 0;
+    // Blocks of a fixed length, which compilers turn into vector compares
+    // even where they would not for a loop of unknown length.
+    for (; c + 16 <= cols; c += 16) {
+        for (int k = 0; k < 16; k++) {
+            found |= holdsAnyOf<count>(row[c + k], kinds);
         }
-        found |= hit;
+    }
+    for (; c < cols; c++) {
+        found |= holdsAnyOf<count>(row[c], kinds);
     }
     return found != 0;
 }
