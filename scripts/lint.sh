@@ -61,14 +61,26 @@ database="$build/compile_commands.json"
 includes=$(sed -n 's|/[^/]*$||p' "$work/all" | sort -u | sed "s|^|-I$root/|")
 # Emscripten's own header needs files that only its compiler generates; the
 # web sources get a stand-in with the one macro they use.
-mkdir "$work/emscripten"
-printf '%s\n' '#define EMSCRIPTEN_KEEPALIVE __attribute__((used))' >"$work/emscripten/emscripten.h"
-fallback="-std=c++17 -Wall -Wextra -Wpedantic $includes $(pkg-config --cflags sdl SDL_image) -idirafter $work/emscripten"
+mkdir -p "$build/lint-stubs"
+printf '%s\n' '#define EMSCRIPTEN_KEEPALIVE __attribute__((used))' >"$build/lint-stubs/emscripten.h"
+fallback="-std=c++17 -Wall -Wextra -Wpedantic $includes $(pkg-config --cflags sdl SDL_image) -idirafter $root/$build/lint-stubs"
 : >"$work/fallback-sources"
 while read -r file; do
     grep -q "\"file\": \"$root/$file\"" "$database" || echo "$file" >>"$work/fallback-sources"
 done <"$work/sources"
 
+# A file found clean is not checked again while nothing it may depend on
+# changes: its text, any header of the project, the checks, the compile
+# commands and clang-tidy itself (a clean checkout checks everything).
+cache="$build/lint-clean"
+mkdir -p "$cache"
+{
+    clang-tidy --version
+    echo "$fallback"
+    cat "$database"
+    # shellcheck disable=SC2046
+    cat $(list_files '*.h') $(find . -name .clang-tidy -not -path './build*' | sort)
+} | sha256sum | cut -d' ' -f1 >"$work/depends"
 echo "== clang-tidy ($(wc -l <"$work/sources") files, $jobs at a time)"
 mkdir "$work/tidy"
 # Each file's findings go to a file of their own, so parallel runs do not
@@ -76,11 +88,19 @@ mkdir "$work/tidy"
 # printed once.  clang-tidy exits non-zero on a finding (all are errors).
 # shellcheck disable=SC2016
 if ! xargs -P "$jobs" -n 1 sh -c '
-        out="$4/$(echo "$6" | tr / _)"
-        if grep -qx "$6" "$5"; then set -- "$6" -- $3; else set -- -p "$1" "$6"; fi
-        clang-tidy --quiet --warnings-as-errors="*" --header-filter="^$2/" "$@" >"$out" 2>"$out.err" ||
-            { cat "$out.err" >>"$out"; exit 1; }
-    ' lint "$build" "$root" "$fallback" "$work/tidy" "$work/fallback-sources" <"$work/sources"; then
+        build=$1 root=$2 fallback=$3 out="$4/$(echo "$8" | tr / _)" file=$8
+        clean="$6/$(cat "$7" "$file" | sha256sum | cut -d" " -f1)"
+        [ -e "$clean" ] && exit 0
+        # shellcheck disable=SC2086
+        if grep -qx "$file" "$5"; then set -- "$file" -- $fallback; else set -- -p "$build" "$file"; fi
+        if clang-tidy --quiet --warnings-as-errors="*" --header-filter="^$root/" "$@" >"$out" 2>"$out.err"; then
+            : >"$clean"
+        else
+            cat "$out.err" >>"$out"
+            exit 1
+        fi
+    ' lint "$build" "$root" "$fallback" "$work/tidy" "$work/fallback-sources" "$cache" "$work/depends" \
+    <"$work/sources"; then
     cat "$work/tidy"/* | grep -v -E '^[0-9]+ (warning|error)s? (generated|treated as errors)\.$|^Error while processing ' |
         awk '/^[^ ].*:[0-9]+:[0-9]+: (warning|error): / { keep = !seen[$0]++ } keep' |
         sed "s|^$root/||"
