@@ -3,8 +3,26 @@
 #include "maze.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 
 #include "sprite.h"
+
+namespace {
+
+// A tile sprite, or the process ends with one line: without its five sprites
+// the maze cannot be shown, and the program throws no exceptions.
+Sprite* createTile(const char* fileName, int frameCount)
+{
+    Sprite* tile = new (std::nothrow) Sprite(fileName, TILE_SIZE, TILE_SIZE, frameCount);
+    if (tile == nullptr) {
+        std::fprintf(stderr, "Maze: cannot allocate the sprite for %s\n", fileName);
+        std::exit(1);
+    }
+    return tile;
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // Tiles
@@ -14,11 +32,11 @@ void Maze::loadImages()
 {
     // A second call would otherwise leak the first set of sheets.
     releaseImages();
-    startTile = new Sprite("Start.bmp", TILE_SIZE, TILE_SIZE, 1);
-    finishTile = new Sprite("Finish.bmp", TILE_SIZE, TILE_SIZE, 1);
-    wallTile = new Sprite("Wall.bmp", TILE_SIZE, TILE_SIZE, 1);
-    emptyTile = new Sprite("Empty.bmp", TILE_SIZE, TILE_SIZE, 1);
-    navigator = new Sprite("Navigator.bmp", TILE_SIZE, TILE_SIZE, 8);
+    startTile = createTile("Start.bmp", 1);
+    finishTile = createTile("Finish.bmp", 1);
+    wallTile = createTile("Wall.bmp", 1);
+    emptyTile = createTile("Empty.bmp", 1);
+    navigator = createTile("Navigator.bmp", 8);
 }
 
 void Maze::releaseImages()

@@ -21,6 +21,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "maze_probe.h"
 #include "maze_report.h"
@@ -33,6 +34,27 @@ const char* const USAGE =
     "says, where the walk from row 0, column 3 ends and after how many steps, and how long the program\n"
     "would take. Exit status 0: the walk reaches a finish; 1: it does not; 2: the file cannot be used.\n";
 
+// Probes the file and prints its report. The texts it gathers are strings,
+// so running short of memory throws: it ends here, in one line.
+int checkMazeFile(const char* fileName)
+{
+    int status = MAZE_CHECK_UNUSABLE;
+    try {
+        MazeProbe probe;
+        probeMazeFile(fileName, &probe);
+        std::fputs(formatMazeReport(fileName, probe).c_str(), stdout);
+        status = mazeCheckStatus(probe);
+        if (std::fflush(stdout) != 0) {
+            std::fprintf(stderr, "maze-check: cannot write the report\n");
+            status = MAZE_CHECK_UNUSABLE;
+        }
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "maze-check: not enough memory for the report\n");
+        status = MAZE_CHECK_UNUSABLE;
+    }
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -44,14 +66,7 @@ int main(int argc, char* argv[])
     } else if (argc != 2 || argv[1][0] == '\0' || (argv[1][0] == '-' && argv[1][1] != '\0')) {
         std::fprintf(stderr, "maze-check: give one maze file (see maze-check --help)\n");
     } else {
-        MazeProbe probe;
-        probeMazeFile(argv[1], &probe);
-        std::fputs(formatMazeReport(argv[1], probe).c_str(), stdout);
-        status = mazeCheckStatus(probe);
-        if (std::fflush(stdout) != 0) {
-            std::fprintf(stderr, "maze-check: cannot write the report\n");
-            status = MAZE_CHECK_UNUSABLE;
-        }
+        status = checkMazeFile(argv[1]);
     }
     return status;
 }
