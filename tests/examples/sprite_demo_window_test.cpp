@@ -118,8 +118,18 @@ TEST_F(SpriteDemoWindowTest, ShowsTheSceneAndEndsOnTheCloseRequest)
 TEST_F(SpriteDemoWindowTest, EndsOnEscape)
 {
     ASSERT_TRUE(demo.running()) << describeStatus(demo.status());
+    // On a loaded machine xdotool now and then cannot deliver the key at its
+    // first try; a few more, while the example still runs, tell that apart
+    // from a window that never takes keys (a key that went through while
+    // xdotool still failed has ended the example, which is checked below).
     std::string why;
-    ASSERT_TRUE(sendKey(display.name(), window.id, "Escape", dir.path(), &why)) << why;
+    bool sent = false;
+    for (int attempt = 0; attempt < 5 && !sent && demo.running(); attempt++) {
+        if (attempt > 0) sleepSeconds(0.3);
+        why.clear();
+        sent = sendKey(display.name(), window.id, "Escape", dir.path(), &why);
+    }
+    ASSERT_TRUE(sent || !demo.running()) << why;
     expectCleanEnd();
 }
 

@@ -27,7 +27,12 @@ bool runXTool(const std::string& display, const std::string& program, const std:
     o.stdoutPath = folder + "/" + name + ".out";
     o.stderrPath = folder + "/" + name + ".err";
     bool ok = runTool(o, 20.0, why);
-    if (ok) ok = readFile(o.stdoutPath, output);
+    if (ok) {
+        ok = readFile(o.stdoutPath, output);
+    } else {
+        std::string errors;
+        if (readFile(o.stderrPath, &errors) && !errors.empty()) *why += ": " + errors;
+    }
     return ok;
 }
 
