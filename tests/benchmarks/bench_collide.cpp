@@ -98,29 +98,9 @@ void BM_PixelCollideBoxRejected(benchmark::State& state)
     gRight->x = 0;
 }
 
-// The machine is shared, so a run can land beside a busy neighbour and take
-// twice as long: repetitions are many and interleaved at random, and the
-// ratio uses the fastest repetition of each, the one least disturbed.
-double fastest(const std::vector<double>& times)
-{
-    return *std::min_element(times.begin(), times.end());
-}
-
-BENCHMARK(BM_PixelCollideFullScan)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(15)
-    ->ComputeStatistics("min", fastest)
-    ->DisplayAggregatesOnly(true);
-BENCHMARK(BM_PlainLoopFullScan)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(15)
-    ->ComputeStatistics("min", fastest)
-    ->DisplayAggregatesOnly(true);
-BENCHMARK(BM_PixelCollideBoxRejected)
-    ->Unit(benchmark::kNanosecond)
-    ->Repetitions(15)
-    ->ComputeStatistics("min", fastest)
-    ->DisplayAggregatesOnly(true);
+BENCHMARK(BM_PixelCollideFullScan)->Unit(benchmark::kMicrosecond)->Apply(repeatForRatios);
+BENCHMARK(BM_PlainLoopFullScan)->Unit(benchmark::kMicrosecond)->Apply(repeatForRatios);
+BENCHMARK(BM_PixelCollideBoxRejected)->Unit(benchmark::kNanosecond)->Apply(repeatForRatios);
 
 }  // namespace
 

@@ -112,39 +112,11 @@ void BM_PlainPassOverCodes(benchmark::State& state)
     }
 }
 
-// The machine may be shared, so a run can land beside a busy neighbour:
-// repetitions are interleaved at random, and the ratios use the fastest
-// repetition of each, the one least disturbed, as well as the median.
-double fastest(const std::vector<double>& times)
-{
-    return *std::min_element(times.begin(), times.end());
-}
-
-BENCHMARK(BM_Draw30x30)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(15)
-    ->ComputeStatistics("min", fastest)
-    ->DisplayAggregatesOnly(true);
-BENCHMARK(BM_Bare900Blits)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(15)
-    ->ComputeStatistics("min", fastest)
-    ->DisplayAggregatesOnly(true);
-BENCHMARK(BM_Draw4096EveryKindInLastRow)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(15)
-    ->ComputeStatistics("min", fastest)
-    ->DisplayAggregatesOnly(true);
-BENCHMARK(BM_Draw4096NoStartNoFinish)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(15)
-    ->ComputeStatistics("min", fastest)
-    ->DisplayAggregatesOnly(true);
-BENCHMARK(BM_PlainPassOverCodes)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(15)
-    ->ComputeStatistics("min", fastest)
-    ->DisplayAggregatesOnly(true);
+BENCHMARK(BM_Draw30x30)->Unit(benchmark::kMicrosecond)->Apply(repeatForRatios);
+BENCHMARK(BM_Bare900Blits)->Unit(benchmark::kMicrosecond)->Apply(repeatForRatios);
+BENCHMARK(BM_Draw4096EveryKindInLastRow)->Unit(benchmark::kMicrosecond)->Apply(repeatForRatios);
+BENCHMARK(BM_Draw4096NoStartNoFinish)->Unit(benchmark::kMicrosecond)->Apply(repeatForRatios);
+BENCHMARK(BM_PlainPassOverCodes)->Unit(benchmark::kMicrosecond)->Apply(repeatForRatios);
 
 // Prints one ratio line; false when either benchmark is missing.
 bool printRatio(TimesReporter& reporter, const char* what, const char* top, const char* bottom, double aim)

@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <unistd.h>
@@ -48,5 +49,19 @@ public:
 private:
     std::map<std::string, std::map<std::string, double>> times;
 };
+
+// The fastest of a benchmark's repetitions: the machine may be shared, and
+// the least disturbed repetition is the one to compare.
+inline double fastestRepetition(const std::vector<double>& times)
+{
+    return *std::min_element(times.begin(), times.end());
+}
+
+// The repetitions a ratio is taken from: 15 of them, each aggregate kept
+// with the fastest ("min") beside the median. Use as ->Apply(repeatForRatios).
+inline void repeatForRatios(benchmark::internal::Benchmark* bench)
+{
+    bench->Repetitions(15)->ComputeStatistics("min", fastestRepetition)->DisplayAggregatesOnly(true);
+}
 
 #endif  // TIMES_REPORTER_H
