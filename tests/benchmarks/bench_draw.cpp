@@ -96,16 +96,25 @@ void BM_Draw4096NoStartNoFinish(benchmark::State& state)
     }
 }
 
-// One plain pass over the large maze's codes: the floor for a picture that
-// must look at every code to find where the tiles end.
+// One plain pass over the large maze's codes, eight rows side by side as
+// the draw reads them: the floor for a picture that must look at every code
+// to find where the tiles end. (One row at a time reads about 1.7 times
+// slower on the machines measured.)
 void BM_PlainPassOverCodes(benchmark::State& state)
 {
     for (auto _ : state) {
         int sum = 0;
-        for (int r = kLarge - 1; r >= 0; r--) {
-            const int* row = &gLarge->grid[r][0];
-            for (int c = 0; c < kLarge; c++) {
-                sum += row[c];
+        for (int top = kLarge; top > 0; top -= 8) {
+            const int* rows[8];
+            for (int i = 0; i < 8; i++) {
+                rows[i] = &gLarge->grid[top - 1 - i][0];
+            }
+            for (int c = 0; c < kLarge; c += 32) {
+                for (const int* row : rows) {
+                    for (int k = 0; k < 32; k++) {
+                        sum += row[c + k];
+                    }
+                }
             }
         }
         benchmark::DoNotOptimize(sum);

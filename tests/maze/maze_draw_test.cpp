@@ -436,20 +436,67 @@ TEST_F(MazeDrawTest, DrawingOnlyWhatCanBeSeenLeavesPixelsAndSpritesAsTheFullPass
         int targetW, targetH;  // 0: the screen itself
         int navRow, navCol;
         int shadowX, shadowY;  // the wall tile's shadow offsets; 0, 0: no shadow
-        bool sparse;           // walls and floor, and starts and finishes only where placed below
+        const char* symbols;   // what the cells are drawn from at random
+        struct Placed {
+            int row, col;
+            char symbol;
+        } placed[4];  // then set; a symbol of 0 ends the list
     };
+    const char* const ANY = "   ****fs?";
+    const char* const PLAIN = "   ****";
     const ViewCase cases[] = {
-        {"wider and taller, navigator in sight", 35, 41, 0, 0, 29, 29, 0, 0, false},
-        {"wider and taller, navigator out of sight", 35, 41, 0, 0, 34, 40, 0, 0, false},
-        {"navigator outside the grid", 31, 31, 0, 0, -1, 5, 0, 0, false},
-        {"one row and one column more", 31, 31, 0, 0, 30, 30, 0, 0, false},
-        {"tall and narrow", 200, 3, 0, 0, 150, 1, 0, 0, false},
-        {"wide and short", 3, 200, 0, 0, 1, 150, 0, 0, false},
-        {"a target cutting cells in half", 20, 20, 95, 47, 3, 4, 0, 0, false},
-        {"a shadow reaching back from unseen cells", 64, 64, 0, 0, 31, 32, -45, -30, false},
-        {"a shadow reaching forward", 64, 64, 0, 0, 2, 2, 7, 9, false},
-        {"the last start and the last finish in different rows", 64, 64, 0, 0, 2, 2, 0, 0, true},
-        {"the last finish under the navigator", 64, 64, 0, 0, 40, 10, 0, 0, true},
+        {"wider and taller, navigator in sight", 35, 41, 0, 0, 29, 29, 0, 0, ANY, {}},
+        {"wider and taller, navigator out of sight", 35, 41, 0, 0, 34, 40, 0, 0, ANY, {}},
+        {"navigator outside the grid", 31, 31, 0, 0, -1, 5, 0, 0, ANY, {}},
+        {"one row and one column more", 31, 31, 0, 0, 30, 30, 0, 0, ANY, {}},
+        {"tall and narrow", 200, 3, 0, 0, 150, 1, 0, 0, ANY, {}},
+        {"wide and short", 3, 200, 0, 0, 1, 150, 0, 0, ANY, {}},
+        {"a target cutting cells in half", 20, 20, 95, 47, 3, 4, 0, 0, ANY, {}},
+        {"a shadow reaching back from unseen cells", 64, 64, 0, 0, 31, 32, -45, -30, ANY, {}},
+        {"a shadow reaching forward", 64, 64, 0, 0, 2, 2, 7, 9, ANY, {}},
+        // Searched from the end, the last finish turns up in a row without a
+        // start, and the last start in a row without a finish.
+        {"the last start and the last finish in different rows",
+         64,
+         64,
+         0,
+         0,
+         2,
+         2,
+         0,
+         0,
+         PLAIN,
+         {{40, 10, 'f'}, {12, 3, 'f'}, {35, 50, 's'}, {5, 5, 's'}}},
+        {"the last finish under the navigator",
+         64,
+         64,
+         0,
+         0,
+         40,
+         10,
+         0,
+         0,
+         PLAIN,
+         {{40, 10, 'f'}, {12, 3, 'f'}, {35, 50, 's'}, {5, 5, 's'}}},
+        {"the only finish under the navigator", 67, 77, 0, 0, 40, 70, 0, 0, PLAIN, {{40, 70, 'f'}, {9, 33, 's'}}},
+        // Rows are searched several at a time and cells in blocks: these
+        // sizes leave rows above the last full group and cells past the
+        // last full block.
+        {"start and finish in the first rows and the last columns",
+         67,
+         77,
+         0,
+         0,
+         2,
+         2,
+         0,
+         0,
+         PLAIN,
+         {{2, 76, 's'}, {1, 70, 'f'}, {0, 0, 'f'}}},
+        {"start and finish in the first cells", 67, 77, 0, 0, 2, 2, 0, 0, PLAIN, {{0, 0, 's'}, {0, 1, 'f'}}},
+        {"unset cells among walls and floor", 67, 77, 0, 0, 2, 2, 0, 0, "   ****?", {{3, 40, 'f'}, {0, 5, 's'}}},
+        {"no walls at all", 67, 77, 0, 0, 2, 2, 0, 0, "  ?", {{20, 10, 'f'}, {50, 60, 's'}}},
+        {"no floor at all", 67, 77, 0, 0, 2, 2, 0, 0, "*", {{66, 76, 's'}, {8, 8, 'f'}}},
     };
     // The navigator's three frames look alike here, so that the pictures of
     // the two passes agree whatever frame the clock gives each.
@@ -457,21 +504,17 @@ TEST_F(MazeDrawTest, DrawingOnlyWhatCanBeSeenLeavesPixelsAndSpritesAsTheFullPass
     std::mt19937 random(7);
     for (const ViewCase& tc : cases) {
         SCOPED_TRACE(tc.name);
-        const char symbols[] = "   ****fs?";
-        const size_t kinds = tc.sparse ? 7 : sizeof symbols - 1;
+        const size_t kinds = std::strlen(tc.symbols);
         std::vector<std::string> rows(tc.rows, std::string(tc.cols, ' '));
         for (std::string& row : rows) {
             for (char& cell : row) {
-                cell = symbols[random() % kinds];
+                cell = tc.symbols[random() % kinds];
             }
         }
-        if (tc.sparse) {
-            // Searched from the end, the last finish turns up in a row
-            // without a start, and the last start in a row without a finish.
-            rows[40][10] = 'f';
-            rows[12][3] = 'f';
-            rows[35][50] = 's';
-            rows[5][5] = 's';
+        for (const ViewCase::Placed& placed : tc.placed) {
+            if (placed.symbol != 0) {
+                rows[placed.row][placed.col] = placed.symbol;
+            }
         }
         Maze* maze = loadMaze(rows);
         maze->loadImages();
