@@ -291,7 +291,7 @@ TEST_F(MazeSolveTest, RandomMazesTraceAsThePlainRecursionUntilItWouldNeverEnd)
     // No other thread runs in this test.
     GTEST_FLAG_SET(death_test_style, "fast");
     std::mt19937 random(2026);
-    for (int i = 0; i < 300; i++) {
+    for (int i = 0; i < randomMazeCount(300); i++) {
         std::vector<std::string> rows = randomMaze(random);
         std::string described;
         for (const std::string& line : rows) {

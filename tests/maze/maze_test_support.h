@@ -53,4 +53,20 @@ bool limitAddressSpaceTo(size_t extraBytes);
 #endif
 #endif
 
+// How many of `full` generated mazes a model comparison walks: a third under
+// AddressSanitizer, where every forked walk copies the page tables of its
+// shadow memory and the whole count would take half a minute; the other
+// builds walk them all.
+#ifdef MAZE_TEST_ASAN
+constexpr int randomMazeCount(int full)
+{
+    return full / 3;
+}
+#else
+constexpr int randomMazeCount(int full)
+{
+    return full;
+}
+#endif
+
 #endif  // MAZE_TEST_SUPPORT_H

@@ -149,7 +149,8 @@ TEST(MazeWalkTest, RandomMazesWalkAsThePlainRecursionUntilItWouldNeverEnd)
     std::mt19937 random(12);
     int endless = 0;
     int ending = 0;
-    for (int i = 0; i < 400; i++) {
+    const int count = randomMazeCount(400);
+    for (int i = 0; i < count; i++) {
         std::vector<std::string> rows = randomMaze(random);
         // Mostly the program's entry; some from other cells and arrivals.
         int row = 0;
@@ -171,8 +172,8 @@ TEST(MazeWalkTest, RandomMazesWalkAsThePlainRecursionUntilItWouldNeverEnd)
         }
     }
     // Both kinds must be common, or the comparison proves little.
-    EXPECT_GT(endless, 80);
-    EXPECT_GT(ending, 80);
+    EXPECT_GT(endless, count / 5);
+    EXPECT_GT(ending, count / 5);
 }
 
 TEST(MazeWalkTest, HandMadeMazesWalkAsThePlainRecursionUntilItWouldNeverEnd)
