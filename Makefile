@@ -33,7 +33,7 @@ SANITIZER_ENV := \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0:exitcode=88
 
 .PHONY: all deps deps-test deps-web build run test test-normal test-sanitize test-compat bench web web-serve fuzz \
-	lint format clean
+	lint format clean build-normal build-sanitize build-compat check-normal check-sanitize check-compat
 
 all: build
 
@@ -55,30 +55,44 @@ build: deps
 run: build
 	cd $(BUILD)/run && ./maze
 
-test: test-normal test-sanitize test-compat
+# The three legs, each leg's build overlapping the tests of the leg before
+# it (scripts/test-legs.sh); test-normal, test-sanitize and test-compat run
+# one leg each, build then tests.
+test:
+	@MAKE="$(MAKE)" sh scripts/test-legs.sh normal sanitize compat
 
-test-normal: deps-test
+test-normal test-sanitize test-compat: test-%:
+	@$(MAKE) build-$*
+	@$(MAKE) check-$*
+
+build-normal: deps-test
 	@echo "== normal build"
 	@$(CMAKE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMAZE_TESTS=ON -DMAZE_BENCHMARKS=ON -DMAZE_WEB=ON \
 		$(TEST_FLAGS) >/dev/null
 	@$(CMAKE) --build $(BUILD) -j $(JOBS)
+
+check-normal:
 	@cd $(BUILD) && $(CTEST)
 
-test-sanitize: deps-test
+build-sanitize: deps-test
 	@echo "== sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer, LeakSanitizer)"
 	@$(CMAKE) -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DMAZE_SANITIZE=ON -DMAZE_BENCHMARKS=OFF -DMAZE_WEB=OFF \
 		$(TEST_FLAGS) >/dev/null
 	@$(CMAKE) --build $(ASAN) -j $(JOBS)
+
+check-sanitize:
 	@cd $(ASAN) && env $(SANITIZER_ENV) $(CTEST) $(SKIP_SLOW)
 
 # The same suite on SDL 1.2's compatibility layer over SDL 2, compiled against
 # its unpacked headers and run on its library (SDL_image stays the system's).
-test-compat: deps-test
+build-compat: deps-test
 	@echo "== build on libsdl1.2-compat"
 	@sh scripts/sdl12-compat.sh $(COMPAT_SDL)
 	@PKG_CONFIG_PATH=$(COMPAT_SDL)/pkgconfig $(CMAKE) -S . -B $(COMPAT) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DMAZE_BENCHMARKS=OFF $(TEST_FLAGS) >/dev/null
 	@$(CMAKE) --build $(COMPAT) -j $(JOBS)
+
+check-compat:
 	@cd $(COMPAT) && env LD_LIBRARY_PATH=$(COMPAT_SDL)/lib $(CTEST) $(SKIP_SLOW)
 
 bench: deps-test

@@ -1,0 +1,36 @@
+#!/bin/sh
+# Runs the test command's legs in order, each leg's build overlapping the
+# tests of the leg before it.
+#
+# The tests leave the processors idle much of the time (the program's pauses,
+# the browser, the virtual display), and on a machine of two cores the legs
+# one after the other spent about a minute that way. The overlapping build
+# runs at the lowest priority, so the tests still get the processors whenever
+# they want them and keep their timing; the build takes only what they leave.
+# Each part's output is held and shown whole, leg by leg, in order.
+#
+# Usage: MAKE=make sh scripts/test-legs.sh LEG...   (legs: normal sanitize compat)
+# Exit status 0 when every leg built and passed; a build that fails stops the
+# run once the tests running beside it are done.
+set -u
+
+make=${MAKE:-make}
+held=$(mktemp -d "${TMPDIR:-/tmp}/maze-legs.XXXXXX")
+trap 'rm -rf "$held"' EXIT
+trap 'exit 130' INT TERM
+failed=0
+
+[ "$#" -gt 0 ] || exit 0
+"$make" "build-$1" || exit 1
+while [ "$#" -gt 1 ]; do
+    "$make" "check-$1" >"$held/check" 2>&1 &
+    checking=$!
+    nice -n 19 "$make" "build-$2" >"$held/build" 2>&1
+    built=$?
+    wait "$checking" || failed=1
+    cat "$held/check" "$held/build"
+    [ "$built" -eq 0 ] || exit 1
+    shift
+done
+"$make" "check-$1" || failed=1
+exit "$failed"
