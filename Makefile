@@ -65,9 +65,10 @@ test-normal test-sanitize test-compat: test-%:
 	@$(MAKE) build-$*
 	@$(MAKE) check-$*
 
+# The benchmarks are left to make bench, which builds them optimised.
 build-normal: deps-test
 	@echo "== normal build"
-	@$(CMAKE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMAZE_TESTS=ON -DMAZE_BENCHMARKS=ON -DMAZE_WEB=ON \
+	@$(CMAKE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMAZE_TESTS=ON -DMAZE_BENCHMARKS=OFF -DMAZE_WEB=ON \
 		$(TEST_FLAGS) >/dev/null
 	@$(CMAKE) --build $(BUILD) -j $(JOBS)
 
