@@ -2,6 +2,7 @@
 // aggregate times, so that a benchmark program can print the ratio of two
 // benchmarks measured in the same run.
 //
+//     if (!initializeInterleaved(argc, argv)) return 1;
 //     TimesReporter reporter;
 //     benchmark::RunSpecifiedBenchmarks(&reporter);
 //     double r = reporter.ratio("median", "BM_Ours", "BM_Theirs");  // -1 if missing
@@ -62,6 +63,20 @@ inline double fastestRepetition(const std::vector<double>& times)
 inline void repeatForRatios(benchmark::internal::Benchmark* bench)
 {
     bench->Repetitions(15)->ComputeStatistics("min", fastestRepetition)->DisplayAggregatesOnly(true);
+}
+
+// Initializes the library with random interleaving on unless the command
+// line says otherwise, so that benchmarks set side by side share the
+// machine's ups and downs. False when the command line holds an argument the
+// library does not know (it has said which).
+inline bool initializeInterleaved(int argc, char** argv)
+{
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> args(argv, argv + argc);
+    args.insert(args.begin() + 1, interleave);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    return !benchmark::ReportUnrecognizedArguments(count, args.data());
 }
 
 #endif  // TIMES_REPORTER_H

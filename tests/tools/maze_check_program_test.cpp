@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "child_process.h"
+#include "generated_text.h"
 #include "maze_generator.h"
 #include "maze_probe.h"
 #include "maze_report.h"
@@ -31,19 +32,6 @@ std::string mazeFileText(const std::vector<std::string>& rows)
     for (const std::string& row : rows) cols = std::max(cols, row.size());
     std::string text = std::to_string(rows.size()) + " " + std::to_string(cols) + "\n";
     for (const std::string& row : rows) text += row + "\n";
-    return text;
-}
-
-std::string generatedText(int rows, int cols, MazeAlgorithm algorithm, int braid, uint64_t seed)
-{
-    MazeGenOptions options;
-    options.rows = rows;
-    options.cols = cols;
-    options.algorithm = algorithm;
-    options.braidPercent = braid;
-    options.seed = seed;
-    std::string text;
-    EXPECT_TRUE(generateMaze(options, &text));
     return text;
 }
 

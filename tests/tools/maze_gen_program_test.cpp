@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "child_process.h"
+#include "generated_text.h"
 #include "maze_generator.h"
 #include "scratch_dir.h"
 
@@ -45,19 +46,6 @@ protected:
     }
 };
 
-std::string library(int rows, int cols, MazeAlgorithm algorithm, int braid, uint64_t seed)
-{
-    MazeGenOptions options;
-    options.rows = rows;
-    options.cols = cols;
-    options.algorithm = algorithm;
-    options.braidPercent = braid;
-    options.seed = seed;
-    std::string text;
-    EXPECT_TRUE(generateMaze(options, &text));
-    return text;
-}
-
 TEST_F(MazeGenProgram, WritesTheGeneratorsMaze)
 {
     struct Request {
@@ -65,12 +53,12 @@ TEST_F(MazeGenProgram, WritesTheGeneratorsMaze)
         std::string expected;
     };
     const Request requests[] = {
-        {{"--seed", "7"}, library(30, 30, MAZE_ALGORITHM_DEPTH_FIRST, 0, 7)},
+        {{"--seed", "7"}, generatedText(30, 30, MAZE_ALGORITHM_DEPTH_FIRST, 0, 7)},
         {{"--rows=11", "--cols=21", "-a", "kruskal", "-b", "30", "-s", "5"},
-         library(11, 21, MAZE_ALGORITHM_KRUSKAL, 30, 5)},
+         generatedText(11, 21, MAZE_ALGORITHM_KRUSKAL, 30, 5)},
         {{"-r", "2", "-c", "4", "--algorithm=dfs", "--braid=100", "--seed=18446744073709551615"},
-         library(2, 4, MAZE_ALGORITHM_DEPTH_FIRST, 100, 18446744073709551615ULL)},
-        {{"-s", "3", "-o", "-"}, library(30, 30, MAZE_ALGORITHM_DEPTH_FIRST, 0, 3)},
+         generatedText(2, 4, MAZE_ALGORITHM_DEPTH_FIRST, 100, 18446744073709551615ULL)},
+        {{"-s", "3", "-o", "-"}, generatedText(30, 30, MAZE_ALGORITHM_DEPTH_FIRST, 0, 3)},
     };
     for (const Request& request : requests) {
         SCOPED_TRACE(request.args[1]);
@@ -89,7 +77,7 @@ TEST_F(MazeGenProgram, WritesANamedFile)
     EXPECT_EQ(result.err, "");
     std::string text;
     ASSERT_TRUE(readFile(dir.path() + "/made.txt", &text));
-    EXPECT_EQ(text, library(30, 30, MAZE_ALGORITHM_DEPTH_FIRST, 0, 9));
+    EXPECT_EQ(text, generatedText(30, 30, MAZE_ALGORITHM_DEPTH_FIRST, 0, 9));
 }
 
 TEST_F(MazeGenProgram, WithoutASeedPrintsTheOneItTook)

@@ -1,0 +1,30 @@
+// generated_text.h - the maze file text the generator makes for a few
+// options, for tests that compare a program's output or input with it.
+//
+//     std::string text = generatedText(7, 11, MAZE_ALGORITHM_KRUSKAL, 50, 2);
+//
+// A failed generation is a test failure (the text is then empty).
+#ifndef GENERATED_TEXT_H
+#define GENERATED_TEXT_H
+
+#include <cstdint>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "maze_generator.h"
+
+inline std::string generatedText(int rows, int cols, MazeAlgorithm algorithm, int braid, uint64_t seed)
+{
+    MazeGenOptions options;
+    options.rows = rows;
+    options.cols = cols;
+    options.algorithm = algorithm;
+    options.braidPercent = braid;
+    options.seed = seed;
+    std::string text;
+    EXPECT_TRUE(generateMaze(options, &text));
+    return text;
+}
+
+#endif  // GENERATED_TEXT_H
