@@ -65,23 +65,56 @@ for package in $packages; do
         *) missing="$missing $package" ;;
     esac
 done
-
-[ -z "$missing" ] && exit 0
-
-if [ "$(id -u)" -ne 0 ]; then
-    echo "missing packages:$missing" >&2
-    echo "run: sudo apt-get update && sudo apt-get install -y --no-install-recommends$missing" >&2
-    exit 1
+# The browser tests' npm packages need npm, which Debian ships apart from
+# nodejs; a node from elsewhere (NodeSource) brings its own, and Debian's npm
+# would conflict with it.
+if [ "$set_name" = test ] && ! command -v npm >/dev/null 2>&1; then
+    missing="$missing npm"
 fi
 
-export DEBIAN_FRONTEND=noninteractive
-# apt's own lines go to a log, shown only when it fails.
-log=$(mktemp)
-trap 'rm -f "$log"' EXIT
-echo "install-deps: installing$missing"
-# shellcheck disable=SC2086
-if ! { apt-get update -q && apt-get install -y -q --no-install-recommends -o DPkg::Lock::Timeout=300 $missing; } </dev/null >"$log" 2>&1; then
-    cat "$log" >&2
-    echo "install-deps: apt-get failed" >&2
-    exit 1
+install_packages() {
+    [ -z "$missing" ] && return 0
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "missing packages:$missing" >&2
+        echo "run: sudo apt-get update && sudo apt-get install -y --no-install-recommends$missing" >&2
+        exit 1
+    fi
+    export DEBIAN_FRONTEND=noninteractive
+    # apt's own lines go to a log, shown only when it fails.
+    log=$(mktemp)
+    echo "install-deps: installing$missing"
+    # shellcheck disable=SC2086 # one word a package
+    if ! { apt-get update -q && apt-get install -y -q --no-install-recommends -o DPkg::Lock::Timeout=300 $missing; } </dev/null >"$log" 2>&1; then
+        cat "$log" >&2
+        rm -f "$log"
+        echo "install-deps: apt-get failed" >&2
+        exit 1
+    fi
+    rm -f "$log"
+}
+
+# The pinned npm packages of the browser tests and the page audit
+# (package-lock.json), into node_modules/ at the top of the checkout; nothing
+# is done while node_modules/ matches the lock file. No browser is downloaded:
+# the tests drive Debian's Chromium.
+install_node_modules() {
+    root=$(cd "$(dirname "$0")/.." && pwd)
+    if cmp -s "$root/package-lock.json" "$root/node_modules/.package-lock.json.installed" 2>/dev/null; then
+        return 0
+    fi
+    echo "install-deps: npm ci"
+    log=$(mktemp)
+    if ! (cd "$root" && npm ci --no-audit --no-fund) </dev/null >"$log" 2>&1; then
+        cat "$log" >&2
+        rm -f "$log"
+        echo "install-deps: npm ci failed" >&2
+        exit 1
+    fi
+    rm -f "$log"
+    cp "$root/package-lock.json" "$root/node_modules/.package-lock.json.installed"
+}
+
+install_packages
+if [ "$set_name" = test ]; then
+    install_node_modules
 fi
