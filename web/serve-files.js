@@ -12,7 +12,7 @@
 // gzip-compressed when Accept-Encoding allows it (Vary: Accept-Encoding), each with its exact
 // Content-Length. Every file answer carries "Cache-Control: no-cache" with an ETag and
 // Last-Modified, so the browser asks again each time and a rebuilt page is never stale while an
-// unchanged one costs a 304.
+// unchanged one costs a 304. Page documents carry a Content-Security-Policy (PAGE_POLICY).
 //
 // Time and room: headers must arrive within timeoutMs, the whole request within twice that; a
 // socket idle for timeoutMs (kept alive or never used) is closed. At most maxConnections
@@ -23,9 +23,9 @@
 // Errors are short plain-text answers. Nothing a client sends ends the process: the server and
 // each socket have error handlers, and a request's handler catches what it throws.
 //
-// Limits: no ranges, no folder listings, no TLS; a file larger than MAX_BUFFERED_BYTES is sent
-// as it is, uncompressed; compressed bodies are kept in memory per file version (size, time,
-// inode).
+// Limits: no ranges, no folder listings, no TLS; a file larger than MAX_GZIP_BYTES is sent as it
+// is, uncompressed; compressed bodies are kept in memory per file version (size, time, inode),
+// MAX_CACHED_BYTES in all.
 'use strict';
 
 const fs = require('fs');
@@ -52,8 +52,16 @@ const TYPES = {
 };
 const COMPRESSED = new Set(['.html', '.js', '.mjs', '.css', '.json', '.map', '.webmanifest', '.svg', '.txt',
                             '.wasm', '.data']);
-const MAX_BUFFERED_BYTES = 64 * 1024 * 1024;
-const MAX_CACHED_FILES = 64;
+// For the page documents: scripts, styles, images and fetches from this server only (inline ones
+// and wasm compilation allowed, as the page and Emscripten's runtime need them), no plugins, no
+// framing by other sites, no <base> rewrites.
+const PAGE_POLICY = "default-src 'self'; script-src 'self' 'unsafe-inline' 'wasm-unsafe-eval'; " +
+                    "style-src 'self' 'unsafe-inline'; img-src 'self' data: blob:; connect-src 'self' data: blob:; " +
+                    "worker-src 'self' blob:; object-src 'none'; base-uri 'none'; form-action 'self'; " +
+                    "frame-ancestors 'none'";
+// Larger files go out uncompressed: the loader's largest maze (16 MB) is still compressed.
+const MAX_GZIP_BYTES = 17 * 1024 * 1024;
+const MAX_CACHED_BYTES = 64 * 1024 * 1024;
 
 // The client's Accept-Encoding allows gzip: named with a weight above 0, or "*" above 0 while
 // gzip itself is not refused.
@@ -119,10 +127,11 @@ const REFUSALS = {
     500: 'cannot read the file',
 };
 
-// A small cache of compressed bodies, keyed by file version.
+// Compressed bodies by file version, up to MAX_CACHED_BYTES in all; the oldest go first.
 class GzipCache {
     constructor() {
         this.bodies = new Map();
+        this.bytes = 0;
     }
 
     get(key, plain, callback) {
@@ -132,21 +141,22 @@ class GzipCache {
             return;
         }
         zlib.gzip(plain, {level: 9}, (error, packed) => {
-            if (!error) {
-                if (this.bodies.size >= MAX_CACHED_FILES) this.bodies.delete(this.bodies.keys().next().value);
+            if (!error && packed.length <= MAX_CACHED_BYTES) {
+                while (this.bytes + packed.length > MAX_CACHED_BYTES) {
+                    const [oldest, body] = this.bodies.entries().next().value;
+                    this.bodies.delete(oldest);
+                    this.bytes -= body.length;
+                }
                 this.bodies.set(key, packed);
+                this.bytes += packed.length;
             }
             callback(error, packed);
         });
     }
 }
 
-// Reads the whole open file (closing it), or calls back with null when it is too large to buffer.
+// Reads the whole open file of `size` bytes and closes it.
 function readWhole(fd, size, callback) {
-    if (size > MAX_BUFFERED_BYTES) {
-        callback(null, null);
-        return;
-    }
     const buffer = Buffer.alloc(size);
     const readFrom = (offset) => {
         if (offset >= size) {
@@ -161,57 +171,60 @@ function readWhole(fd, size, callback) {
     readFrom(0);
 }
 
+// The file as it lies on disk, streamed from its open descriptor (which the stream closes).
+function streamFile(request, response, fd, stats, headers) {
+    response.writeHead(200, Object.assign(headers, {'Content-Length': stats.size}));
+    if (request.method === 'HEAD' || stats.size === 0) {
+        fs.close(fd, () => response.end());
+        return;
+    }
+    const stream = fs.createReadStream(null, {fd, start: 0, end: stats.size - 1});
+    stream.on('error', () => response.destroy());
+    response.on('close', () => stream.destroy());
+    stream.pipe(response);
+}
+
 function sendFile(state, request, response, opened) {
     const {fd, stats, real} = opened;
     const extension = path.extname(real).toLowerCase();
     const type = TYPES[extension] || 'application/octet-stream';
     const compressible = COMPRESSED.has(extension);
-    const gzip = compressible && acceptsGzip(request.headers['accept-encoding']);
+    const gzip = compressible && stats.size <= MAX_GZIP_BYTES && acceptsGzip(request.headers['accept-encoding']);
     const version = stats.size.toString(16) + '-' + Math.floor(stats.mtimeMs).toString(16) + '-' +
                     stats.ino.toString(16);
     const etag = '"' + version + (gzip ? '-gz' : '') + '"';
-    const cacheHeaders = {
+    const headers = Object.assign(baseHeaders(type, 0), {
         'Cache-Control': 'no-cache',
         'ETag': etag,
         'Last-Modified': stats.mtime.toUTCString(),
-    };
-    if (compressible) cacheHeaders['Vary'] = 'Accept-Encoding';
+    });
+    if (compressible) headers['Vary'] = 'Accept-Encoding';
+    if (extension === '.html') headers['Content-Security-Policy'] = PAGE_POLICY;
     if (matchesTag(request.headers['if-none-match'], etag)) {
+        delete headers['Content-Length'];
+        delete headers['Content-Type'];
         fs.close(fd, () => {
-            response.writeHead(304, cacheHeaders);
+            response.writeHead(304, headers);
             response.end();
         });
-        return;
-    }
-    const send = (body, encoded) => {
-        const headers = Object.assign(baseHeaders(type, body.length), cacheHeaders);
-        if (encoded) headers['Content-Encoding'] = 'gzip';
-        response.writeHead(200, headers);
-        response.end(request.method === 'HEAD' ? undefined : body);
-    };
-    readWhole(fd, stats.size, (readError, plain) => {
-        if (readError) {
-            refuse(response, 500, REFUSALS[500]);
-        } else if (plain === null) {
-            // Too large to hold: sent as it lies on disk, uncompressed.
-            const headers = Object.assign(baseHeaders(type, stats.size), cacheHeaders);
-            response.writeHead(200, headers);
-            if (request.method === 'HEAD') {
-                fs.close(fd, () => response.end());
+    } else if (!gzip) {
+        streamFile(request, response, fd, stats, headers);
+    } else {
+        readWhole(fd, stats.size, (readError, plain) => {
+            if (readError) {
+                refuse(response, 500, REFUSALS[500]);
                 return;
             }
-            const stream = fs.createReadStream(null, {fd, start: 0, end: stats.size - 1});
-            stream.on('error', () => response.destroy());
-            stream.pipe(response);
-        } else if (gzip) {
             state.gzipCache.get(real + '\0' + version, plain, (gzipError, packed) => {
-                if (gzipError) refuse(response, 500, REFUSALS[500]);
-                else send(packed, true);
+                if (gzipError) {
+                    refuse(response, 500, REFUSALS[500]);
+                    return;
+                }
+                response.writeHead(200, Object.assign(headers, {'Content-Length': packed.length, 'Content-Encoding': 'gzip'}));
+                response.end(request.method === 'HEAD' ? undefined : packed);
             });
-        } else {
-            send(plain, false);
-        }
-    });
+        });
+    }
 }
 
 function handle(state, request, response) {

@@ -399,6 +399,14 @@ test('idle, kept-alive and half-sent requests are cut off by the timeouts', asyn
     }
 });
 
+test('a file too large to compress whole goes out as it is', async () => {
+    const answer = await ask(requestText({target: '/' + LARGE_FILE, headers: {'Accept-Encoding': 'gzip'}}), 10000);
+    assert.equal(answer.status, 200);
+    assert.equal(answer.headers['content-encoding'], undefined);
+    assert.equal(Number(answer.headers['content-length']), LARGE_BYTES);
+    assert.ok(answer.body.equals(Buffer.alloc(LARGE_BYTES, 1)), 'the body differs from the file');
+});
+
 test('a client that stops reading is cut off', async () => {
     const received = await new Promise((resolve, reject) => {
         const socket = net.connect(port, '127.0.0.1');
