@@ -220,28 +220,39 @@ function sendFile(state, request, response, opened) {
                     refuse(response, 500, REFUSALS[500]);
                     return;
                 }
-                response.writeHead(200, Object.assign(headers, {'Content-Length': packed.length, 'Content-Encoding': 'gzip'}));
+                const zipped = {'Content-Length': packed.length, 'Content-Encoding': 'gzip'};
+                response.writeHead(200, Object.assign(headers, zipped));
                 response.end(request.method === 'HEAD' ? undefined : packed);
             });
         });
     }
 }
 
-function handle(state, request, response) {
-    const host = request.headers.host;
-    if (host === undefined) {
-        if (request.httpVersionMajor === 1 && request.httpVersionMinor === 0) {
-            // HTTP/1.0 has no Host; only this machine can reach the server anyway.
-        } else {
-            refuse(response, 400, 'a Host header is needed');
-            return;
-        }
-    } else if (!hostIsOurs(host, state.port)) {
-        refuse(response, 421, REFUSALS[421]);
-        return;
+// How many Host headers the request carries (node keeps only the first in request.headers).
+function hostCount(request) {
+    let count = 0;
+    for (let i = 0; i < request.rawHeaders.length; i += 2) {
+        if (request.rawHeaders[i].toLowerCase() === 'host') count += 1;
     }
-    if (request.method !== 'GET' && request.method !== 'HEAD') {
-        refuse(response, 405, REFUSALS[405], {'Allow': 'GET, HEAD'});
+    return count;
+}
+
+// Why the request is refused before any file is looked at: [status, text, headers], or null.
+function refusalOf(request, port) {
+    const host = request.headers.host;
+    if (hostCount(request) > 1) return [400, 'one Host header, please'];
+    // HTTP/1.0 has no Host; only this machine can reach the server anyway.
+    const oldHttp = request.httpVersionMajor === 1 && request.httpVersionMinor === 0;
+    if (host === undefined && !oldHttp) return [400, 'a Host header is needed'];
+    if (host !== undefined && !hostIsOurs(host, port)) return [421, REFUSALS[421]];
+    if (request.method !== 'GET' && request.method !== 'HEAD') return [405, REFUSALS[405], {'Allow': 'GET, HEAD'}];
+    return null;
+}
+
+function handle(state, request, response) {
+    const refusal = refusalOf(request, state.port);
+    if (refusal !== null) {
+        refuse(response, ...refusal);
         return;
     }
     const target = servePath.parseTarget(request.url);
@@ -306,14 +317,22 @@ function clientErrorLine(error) {
     return '400 Bad Request';
 }
 
-function answerClientError(error, socket) {
+// A whole answer written on the bare socket, which is then closed: for requests that never
+// reach the request handler.
+function answerOnSocket(socket, statusLine, extraHeaders) {
     if (socket.writable && !socket.destroyed) {
-        const line = clientErrorLine(error);
-        const body = line.slice(4).toLowerCase() + '\n';
-        socket.end('HTTP/1.1 ' + line + '\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: ' +
-                   Buffer.byteLength(body) + '\r\nConnection: close\r\n\r\n' + body);
+        const body = statusLine.slice(4).toLowerCase() + '\n';
+        socket.end('HTTP/1.1 ' + statusLine + '\r\n' + extraHeaders + 'Content-Type: text/plain; charset=utf-8\r\n' +
+                   'Content-Length: ' + Buffer.byteLength(body) + '\r\nConnection: close\r\n\r\n' + body);
+        // The answer gets a moment to leave; a client that does not take it is cut off.
+        setTimeout(() => socket.destroy(), 1000).unref();
+    } else {
+        socket.destroy();
     }
-    socket.destroy();
+}
+
+function answerClientError(error, socket) {
+    answerOnSocket(socket, clientErrorLine(error), '');
 }
 
 // A server for the real folder `root`; options.timeoutMs (default 5000) and
@@ -341,6 +360,11 @@ function createPageServer(root, options) {
     const sockets = new Set();
     trackConnections(server, sockets, maxConnections);
     server.on('clientError', answerClientError);
+    // CONNECT never reaches the request handler; it gets the same 405.
+    server.on('connect', (request, socket) => {
+        socket.on('error', () => socket.destroy());
+        answerOnSocket(socket, '405 Method Not Allowed', 'Allow: GET, HEAD\r\n');
+    });
     server.setPort = (port) => {
         state.port = port;
     };

@@ -95,7 +95,9 @@ function startServer() {
                 resolve();
             }
         });
-        server.on('exit', (code) => reject(new Error('serve.js ended (' + code + ') before it listened: ' + serverErr)));
+        server.on('exit', (code) => {
+            reject(new Error('serve.js ended (' + code + ') before it listened: ' + serverErr));
+        });
     });
 }
 
@@ -161,7 +163,8 @@ function requestText({method = 'GET', target, host, headers = {}, version = 'HTT
 
 // The answer's body as the client would read it (gunzipped when so encoded).
 function plainBody(answer) {
-    return answer.headers['content-encoding'] === 'gzip' && answer.body.length > 0 ? zlib.gunzipSync(answer.body) : answer.body;
+    const zipped = answer.headers['content-encoding'] === 'gzip' && answer.body.length > 0;
+    return zipped ? zlib.gunzipSync(answer.body) : answer.body;
 }
 
 // Every answer passes through here: nothing from outside the folder, ever, and refusals are
@@ -256,6 +259,7 @@ test('answers only to its own name and port', async () => {
         {host: '[::1]:PORT', status: 421},
         {host: '127.0.0.1:PORT.evil.example', status: 421},
         {host: null, status: 400},
+        {host: '127.0.0.1:PORT\r\nHost: evil.example', status: 400},
         {host: null, version: 'HTTP/1.0', status: 200},
     ];
     for (const c of cases) {
@@ -266,8 +270,9 @@ test('answers only to its own name and port', async () => {
 });
 
 test('GET and HEAD only; others get 405 with Allow', async () => {
-    for (const method of ['POST', 'PUT', 'DELETE', 'OPTIONS', 'PATCH']) {
-        const answer = await ask(requestText({method, target: '/index.html', headers: {'Content-Length': '0'}}));
+    for (const method of ['POST', 'PUT', 'DELETE', 'OPTIONS', 'PATCH', 'CONNECT']) {
+        const target = method === 'CONNECT' ? '127.0.0.1:' + port : '/index.html';
+        const answer = await ask(requestText({method, target, headers: {'Content-Length': '0'}}));
         assert.equal(answer.status, 405, method);
         assert.equal(answer.headers.allow, 'GET, HEAD', method);
     }
@@ -312,7 +317,8 @@ test('types, gzip when accepted, exact lengths', async () => {
         const expected = Buffer.from(PAGE_FILES[c.file]);
         for (const e of encodings) {
             const what = c.file + ' with Accept-Encoding ' + e.accept;
-            const answer = await ask(requestText({target: '/' + c.file, headers: e.accept ? {'Accept-Encoding': e.accept} : {}}));
+            const headers = e.accept ? {'Accept-Encoding': e.accept} : {};
+            const answer = await ask(requestText({target: '/' + c.file, headers}));
             assert.equal(answer.status, 200, what);
             assert.equal(answer.headers['content-type'], c.type, what);
             assert.equal(answer.headers['x-content-type-options'], 'nosniff', what);
@@ -339,7 +345,8 @@ test('no-cache with validators: 304 on a match, the new file once it changes', a
         assert.equal(answer.body.length, 0);
         assert.equal(answer.headers.etag, etag);
     }
-    const zippedMatch = await ask(requestText({target: '/notes.txt', headers: {'If-None-Match': zipped.headers.etag, 'Accept-Encoding': 'gzip'}}));
+    const zippedTag = {'If-None-Match': zipped.headers.etag, 'Accept-Encoding': 'gzip'};
+    const zippedMatch = await ask(requestText({target: '/notes.txt', headers: zippedTag}));
     assert.equal(zippedMatch.status, 304);
     const stale = await ask(requestText({target: '/notes.txt', headers: {'If-None-Match': '"other"'}}));
     assert.equal(stale.status, 200);
@@ -348,7 +355,7 @@ test('no-cache with validators: 304 on a match, the new file once it changes', a
     const rebuilt = 'INSIDE-TEXT rebuilt\n'.repeat(50);
     fs.writeFileSync(path.join(scratch, 'page', 'notes.txt'), rebuilt);
     PAGE_FILES['notes.txt'] = rebuilt;
-    for (const headers of [{'If-None-Match': etag}, {'If-None-Match': zipped.headers.etag, 'Accept-Encoding': 'gzip'}]) {
+    for (const headers of [{'If-None-Match': etag}, zippedTag]) {
         const answer = await ask(requestText({target: '/notes.txt', headers}));
         assert.equal(answer.status, 200);
         assert.equal(plainBody(answer).toString(), rebuilt);
@@ -393,7 +400,8 @@ test('idle, kept-alive and half-sent requests are cut off by the timeouts', asyn
         }, limit),
     ]);
     clearInterval(dribbler);
-    for (const [what, ms] of [['an idle socket', idle], ['a kept-alive socket', keptAlive], ['a half-sent header', halfSent]]) {
+    const closed = [['an idle socket', idle], ['a kept-alive socket', keptAlive], ['a half-sent header', halfSent]];
+    for (const [what, ms] of closed) {
         assert.ok(ms >= TIMEOUT_MS * 0.8, what + ' was closed after ' + ms + ' ms, before its timeout');
         assert.ok(ms <= TIMEOUT_MS * 3, what + ' was closed only after ' + ms + ' ms');
     }
