@@ -1,4 +1,5 @@
-# Entry points: make run, make test, make build, make bench, make web, make web-serve, make fuzz.
+# Entry points: make run, make test, make build, make bench, make web, make web-serve, make web-audit,
+# make fuzz.
 # The README's commands run scripts/install-deps.sh first, which brings make
 # itself on a bare system; each target below installs what it misses too.
 JOBS     ?= $(shell nproc)
@@ -32,7 +33,7 @@ SANITIZER_ENV := \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:exitcode=87 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0:exitcode=88
 
-.PHONY: all deps deps-test deps-web build run test test-normal test-sanitize test-compat bench web web-serve fuzz \
+.PHONY: all deps deps-test deps-web build run test test-normal test-sanitize test-compat bench web web-serve web-audit fuzz \
 	lint format clean build-normal build-sanitize build-compat check-normal check-sanitize check-compat
 
 all: build
@@ -113,6 +114,12 @@ web: deps-web
 # Serves the page on http://127.0.0.1:$(WEB_PORT)/ until Ctrl-C.
 web-serve: web
 	node web/serve.js $(BUILD)/page $(WEB_PORT)
+
+# Lighthouse on the page as web-serve serves it, in headless Chromium: prints the
+# four category scores and fails below 0.95; the report lands in $(BUILD)/.
+web-audit: deps-test
+	@$(MAKE) web
+	@node scripts/web-audit.mjs $(BUILD)/page $(BUILD)
 
 # Each fuzz target runs FUZZ_SECONDS from its corpus, side by side; a
 # finding fails the run and names the file it was saved to.
