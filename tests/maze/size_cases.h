@@ -11,6 +11,7 @@
 #define SIZE_CASES_H
 
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -45,6 +46,12 @@ inline std::vector<SizeCase> readSizeCases(const std::string& path)
         cases.clear();
     }
     return cases;
+}
+
+// How GoogleTest shows a case in its messages: "4096 by 4096, accepted".
+inline void PrintTo(const SizeCase& tc, std::ostream* os)
+{
+    *os << tc.rows << " by " << tc.cols << (tc.accepted ? ", accepted" : ", refused");
 }
 
 // The maze file of a size case: its counts, then a first row line.
