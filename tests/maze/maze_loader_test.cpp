@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "forked_child.h"
 #include "maze.h"
 #include "maze_test_support.h"
 #include "size_cases.h"
@@ -175,17 +176,26 @@ TEST_F(MazeLoaderTest, MissingFilePrintsCannotOpenAndLeavesAnEmptyGrid)
     EXPECT_STREQ(Maze().openFailure(), "");
 }
 
+// In a child that gives up root first, since root reads a file whatever its
+// mode.
 TEST_F(MazeLoaderTest, PermissionDeniedIsTheOpenFailure)
 {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "root reads a file whatever its mode";
-    }
     std::string path = dir.writeFile("maze.txt", "1 4\n*f *\n");
     ASSERT_EQ(chmod(path.c_str(), 0), 0);
-    testing::internal::CaptureStdout();
-    Maze maze(path.c_str());
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "CANNOT OPEN MAZE\n");
-    EXPECT_STREQ(maze.openFailure(), "Permission denied");
+    const std::string out = dir.path() + "/out.txt";
+    ForkedChild child = runForked(
+        [&] {
+            const uid_t NOBODY = 65534;
+            if (geteuid() == 0 && (setgid(NOBODY) != 0 || setuid(NOBODY) != 0)) {
+                std::printf("cannot give up root\n");
+                return;
+            }
+            Maze maze(path.c_str());
+            std::printf("%s\n", maze.openFailure());
+        },
+        out, dir.path() + "/err.txt", 20.0);
+    ASSERT_EQ(child.failure, "");
+    EXPECT_EQ(fileText(out), "CANNOT OPEN MAZE\nPermission denied\n");
 }
 
 // Every line the loader writes about a file it cannot use names the file and
