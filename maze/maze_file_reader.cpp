@@ -238,8 +238,9 @@ void explainUnreadCount(RecordingBuffer& recorder, bool atEnd, const char* name,
 bool readMazeCounts(std::istream& in, const char* name, int& rows, int& cols)
 {
     if (!in.good()) {
+        // A stream left at its end by an earlier read holds nothing more.
+        complain(name, in.fail() ? "cannot be read" : "is empty; its first line should hold the row and column counts");
         in.setstate(std::ios::failbit);
-        complain(name, "cannot be read");
         return false;
     }
     RecordingBuffer recorder(in.rdbuf());

@@ -428,6 +428,29 @@ TEST_F(MazeLoaderTest, StreamLoadStopsAfterTheLastRowAndNamesTheSource)
               "Maze file \"\": the column count -2 is negative; a count is 0 or more\n");
     EXPECT_EQ(maze.numRows(), 0);
     EXPECT_EQ(maze.numCols(), 0);
+
+    // A second maze read from a stream that an earlier read left at its
+    // end, or that has failed.
+    std::istringstream ended("");
+    ended.setstate(std::ios::eofbit);
+    std::istringstream failed("1 2\n *\n");
+    failed.setstate(std::ios::failbit);
+    struct SpentCase {
+        std::istringstream* in;
+        const char* err;
+    };
+    const SpentCase spent[] = {
+        {&ended, "Maze file \"again\": is empty; its first line should hold the row and column counts\n"},
+        {&failed, "Maze file \"again\": cannot be read\n"},
+    };
+    for (const SpentCase& tc : spent) {
+        SCOPED_TRACE(tc.err);
+        testing::internal::CaptureStderr();
+        maze.load(*tc.in, "again");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), tc.err);
+        EXPECT_TRUE(tc.in->fail());
+        EXPECT_EQ(maze.numRows(), 0);
+    }
 }
 
 }  // namespace
