@@ -60,7 +60,7 @@ void Maze::loadFile(const char* fileName)
         // The stream does not keep the system's reason; errno still holds it.
         lastOpenError = errno != 0 ? errno : EIO;
     }
-    struct stat info;
+    struct stat info = {};
     if (!file.is_open() || !file) {
         grid.resize(0, 0);
         std::cout << "CANNOT OPEN MAZE" << std::endl;

@@ -20,7 +20,7 @@
 namespace {
 
 // Bytes no cell takes, and the four that map to cells.
-const std::string UNMAPPED_BYTES = std::string("\0\r\t\vSFx#.\xC3\xA9\x80\xFF", 14);
+const std::string UNMAPPED_BYTES = std::string(1, '\0') + "\r\t\vSFx#.\xC3\xA9\x80\xFF";
 const std::string MAPPED_BYTES = " *fs";
 
 char pick(std::mt19937& random, const std::string& bytes)

@@ -30,7 +30,7 @@ namespace {
 // Under AddressSanitizer every character read is instrumented: a shorter
 // line keeps the case quick and is still far beyond the allowance.
 #ifdef MAZE_TEST_ASAN
-const long long LONG_LINE_BYTES = 64LL << 20;
+const long long LONG_LINE_BYTES = 32LL << 20;
 #else
 const long long LONG_LINE_BYTES = 400LL << 20;
 #endif

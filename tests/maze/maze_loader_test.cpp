@@ -207,7 +207,7 @@ TEST_F(MazeLoaderTest, RefusedFilesAreExplainedInOneLine)
     const std::string COUNTS_FIRST = "the first line should start with the row and column counts, but it starts with ";
     struct RefusedCase {
         const char* name;
-        std::string file;  // empty name: the scratch folder itself
+        std::string file;  // its bytes; the folder case loads the scratch folder
         std::string err;   // after the "Maze file \"<path>\": " prefix
     };
     const RefusedCase cases[] = {
@@ -217,7 +217,7 @@ TEST_F(MazeLoaderTest, RefusedFilesAreExplainedInOneLine)
          "3 4\n****\n",
          "starts with a UTF-8 byte-order mark; save the file without one, so that it starts with the row and "
          "column counts"},
-        {"empty file", std::string("\0", 0), "is empty; its first line should hold the row and column counts"},
+        {"empty file", "", "is empty; its first line should hold the row and column counts"},
         {"only white space", " \n\t\r\n",
          "holds only white space; its first line should hold the row and column counts"},
         {"words", "rows cols\n* *\n", COUNTS_FIRST + "\"rows cols\""},
