@@ -40,9 +40,10 @@ Maze::~Maze()
 // Maze file
 // ---------------------------------------------------------------------------
 
-// Every row is an allocation of its own, so "16777216 1" would cost twelve
+// Every row is an allocation of its own, so "16777216 1" would cost thirteen
 // times what its cells do, and "100000000 0" would allocate a hundred million
-// empty rows: each row is charged its real cost.
+// empty rows: each row is charged MAZE_ROW_COST cells, at least its real cost
+// (checked at the top of this file), and the same charge on every platform.
 bool isMazeSizeAccepted(int rows, int cols)
 {
     return rows >= 0 && cols >= 0 && (long long)rows * ((long long)cols + MAZE_ROW_COST) <= MAZE_MAX_COST;
