@@ -13,9 +13,9 @@
 //     from the plain reading; the maze tests check that predicate against
 //     the loader itself, in a child process, on generated files.
 //   - grids the loader accepts that cost more than FUZZ_MAZE_COST cells by
-//     the loader's own measure (each row charged MAZE_ROW_COST cells besides
-//     its own): filling and drawing them would slow every run down, and
-//     their sizes are the tests' job. Sizes above the loader's limit still
+//     the loader's own measure (each row charged the fixed MAZE_ROW_COST
+//     cells besides its own): filling and drawing them would slow every
+//     run down, and their sizes are the tests' job. Sizes above the loader's limit still
 //     run, since refusing them is cheap and part of what is fuzzed.
 //
 // Needs the tile images in MAZE_FUZZ_TILE_DIR (the build's run folder) and
@@ -85,8 +85,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string text((const char*)data, size);
     PlainMaze plain = readPlainMaze(text);
     bool sizeUsable = plain.sized && plain.rows >= 0 && plain.cols >= 0;
+    // The loader's own size rule, the same on every platform; the cost
+    // only decides which accepted grids are too slow to fill and draw.
+    bool accepted = sizeUsable && isMazeSizeAccepted(plain.rows, plain.cols);
     long long cost = (long long)plain.rows * ((long long)plain.cols + MAZE_ROW_COST);
-    bool accepted = sizeUsable && cost <= MAZE_MAX_COST;
     bool skipped = (accepted && cost > FUZZ_MAZE_COST) || overrunsRow(plain);
     if (!skipped) {
         std::istringstream in(text);

@@ -2,12 +2,19 @@
 
 #include "maze.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 
-#include "apstring.h"
+#include "maze_file_reader.h"
 #include "sprite.h"
+
+static_assert(sizeof(apvector<int>) + 32 <= MAZE_ROW_COST * sizeof(int),
+              "a grid row's own vector and the heap's smallest block must fit in its charge");
 
 // ---------------------------------------------------------------------------
 // Construction and destruction
@@ -15,7 +22,8 @@
 
 Maze::Maze()
     : screen(nullptr), currentRow(0), currentCol(0), startTile(nullptr), finishTile(nullptr), wallTile(nullptr),
-      emptyTile(nullptr), navigator(nullptr), stepDelay(MAZE_STEP_DELAY), stepPause(nullptr), stepPauseContext(nullptr)
+      emptyTile(nullptr), navigator(nullptr), stepDelay(MAZE_STEP_DELAY), stepPause(nullptr), stepPauseContext(nullptr),
+      lastOpenError(0)
 {}
 
 Maze::Maze(const char* fileName) : Maze()
@@ -32,48 +40,10 @@ Maze::~Maze()
 // Maze file
 // ---------------------------------------------------------------------------
 
-namespace {
-
-// The cell code for a maze file character, or CELL_UNSET if it maps to none.
-int codeForCharacter(char ch)
-{
-    int code = CELL_UNSET;
-    switch (ch) {
-    case ' ': code = CELL_EMPTY; break;
-    case '*': code = CELL_WALL; break;
-    case 'f': code = CELL_FINISH; break;
-    case 's': code = CELL_START; break;
-    default: break;
-    }
-    return code;
-}
-
-// Reads "<rows> <cols>" and checks them; on failure writes one line naming
-// the file and what was wrong, and returns false.
-bool readGridSize(std::istream& file, const char* fileName, int& rows, int& cols)
-{
-    bool usable = false;
-    if (!(file >> rows >> cols)) {
-        std::fprintf(stderr,
-                     "Maze file \"%s\": the row and column counts "
-                     "are not two integers\n",
-                     fileName);
-    } else if (rows < 0 || cols < 0) {
-        std::fprintf(stderr, "Maze file \"%s\": negative size %d by %d\n", fileName, rows, cols);
-    } else if (!isMazeSizeAccepted(rows, cols)) {
-        std::fprintf(stderr, "Maze file \"%s\": %d by %d needs more memory than a grid of 4096 by 4096\n", fileName,
-                     rows, cols);
-    } else {
-        usable = true;
-    }
-    return usable;
-}
-
-}  // namespace
-
-// Every row is an allocation of its own, so "16777216 1" would cost twelve
+// Every row is an allocation of its own, so "16777216 1" would cost thirteen
 // times what its cells do, and "100000000 0" would allocate a hundred million
-// empty rows: each row is charged its real cost.
+// empty rows: each row is charged MAZE_ROW_COST cells, at least its real cost
+// (checked at the top of this file), and the same charge on every platform.
 bool isMazeSizeAccepted(int rows, int cols)
 {
     return rows >= 0 && cols >= 0 && (long long)rows * ((long long)cols + MAZE_ROW_COST) <= MAZE_MAX_COST;
@@ -81,15 +51,40 @@ bool isMazeSizeAccepted(int rows, int cols)
 
 void Maze::loadFile(const char* fileName)
 {
+    lastOpenError = 0;
     std::ifstream file;
-    if (fileName != nullptr) {
-        file.open(fileName, std::ios::in);
-    }
-    if (!file.is_open() || !file) {
-        std::cout << "CANNOT OPEN MAZE" << std::endl;
+    if (fileName == nullptr) {
+        lastOpenError = EFAULT;
     } else {
+        errno = 0;
+        file.open(fileName, std::ios::in);
+        // The stream does not keep the system's reason; errno still holds it.
+        lastOpenError = errno != 0 ? errno : EIO;
+    }
+    struct stat info = {};
+    if (!file.is_open() || !file) {
+        grid.resize(0, 0);
+        std::cout << "CANNOT OPEN MAZE" << std::endl;
+    } else if (stat(fileName, &info) == 0 && S_ISDIR(info.st_mode)) {
+        // A folder opens as a stream that ends at once.
+        lastOpenError = EISDIR;
+        grid.resize(0, 0);
+        std::fprintf(stderr, "Maze file \"%s\": cannot be read because it is a directory\n", fileName);
+    } else {
+        lastOpenError = 0;
         load(file, fileName);
     }
+}
+
+const char* Maze::openFailure() const
+{
+    const char* reason = "";
+    if (lastOpenError == EFAULT) {
+        reason = "no file name was given";
+    } else if (lastOpenError != 0) {
+        reason = std::strerror(lastOpenError);
+    }
+    return reason;
 }
 
 void Maze::load(std::istream& in, const char* name)
@@ -101,35 +96,25 @@ void Maze::load(std::istream& in, const char* name)
     currentCol = 0;
     int rows = 0;
     int cols = 0;
-    if (readGridSize(in, shownName, rows, cols)) {
+    if (readMazeCounts(in, shownName, rows, cols)) {
         // The grid fills new cells with 0, which is CELL_START: a cell the
         // file does not set must read as unset instead.
         grid.resize(rows, cols);
         for (int r = 0; r < rows; r++) {
+            apvector<int>& row = grid[r];
             for (int c = 0; c < cols; c++) {
-                grid[r][c] = CELL_UNSET;
+                row[c] = CELL_UNSET;
             }
         }
-        apstring line;
-        getline(in, line);  // the rest of the dimension line
-        for (int i = 0; i < rows; i++) {
-            getline(in, line);
-            readRow(i, line);
-        }
-    }
-}
-
-void Maze::readRow(int row, const apstring& line)
-{
-    for (int j = 0; j < line.length(); j++) {
-        int code = codeForCharacter(line[j]);
-        if (code != CELL_UNSET) {
-            // Checked: a mapped character past the last column ends the run.
-            grid[row][j] = code;
-        }
-        if (code == CELL_START) {
-            currentRow = row;
-            currentCol = j;
+        dropRestOfLine(in);
+        // Each line is read a character at a time and never held: whatever
+        // its length, the grid is all the memory a load takes.
+        for (int r = 0; r < rows; r++) {
+            int startCol = readRowCells(in, grid[r]);
+            if (startCol >= 0) {
+                currentRow = r;
+                currentCol = startCol;
+            }
         }
     }
 }

@@ -25,8 +25,10 @@
 //   - A maze costs at most what a 4096 by 4096 grid costs (about 64 MB):
 //     each row is charged its cells and MAZE_ROW_COST cells more for its own
 //     allocation, so one row of 16777216 columns fits and 16777216 rows of
-//     one column do not. A larger, negative or unreadable size leaves an
-//     empty grid and writes one line to stderr.
+//     one column do not, on every platform. A larger, negative or
+//     unreadable size leaves an empty grid and writes one line to stderr.
+//   - Lines are read a character at a time, never held whole: a line of
+//     any length costs no memory beyond the grid.
 //   - A mapped character past the last column ends the process through the
 //     grid's index error, as does any read of a cell outside the grid.
 //   - The walk (maze_walk.h) takes every step of the plain depth-first walk
@@ -46,7 +48,6 @@
 
 #include "SDL.h"
 #include "apmatrix.h"
-#include "apstring.h"
 
 class Sprite;
 struct MazeStep;
@@ -80,9 +81,12 @@ const int TILE_SIZE = 20;
 // The cells of the largest square grid the loader accepts, 4096 by 4096.
 const long long MAZE_MAX_CELLS = 4096LL * 4096LL;
 
-// What a grid row costs besides its cells, counted in cells: the row's own
-// vector and the heap's smallest share of its array.
-const long long MAZE_ROW_COST = (long long)((sizeof(apvector<int>) + 32) / sizeof(int));
+// What a grid row is charged besides its cells, in cells: its own vector
+// and the heap's smallest share of its array. A fixed charge, the same on
+// every platform, so that the desktop program and the web page accept the
+// same sizes: on 64-bit hosts a row's real cost is at most this (16 bytes
+// of vector, a 32-byte smallest heap block), on 32-bit ones less.
+const long long MAZE_ROW_COST = 12;
 
 // The loader accepts rows by cols when rows * (cols + MAZE_ROW_COST), the
 // grid's cost in cells, is at most this: the cost of 4096 by 4096.
@@ -118,9 +122,11 @@ public:
 
     // Reads the maze file `fileName` (relative to the working directory).
     // A file that cannot be opened (or a null name) prints "CANNOT OPEN MAZE"
-    // on stdout and leaves an empty grid. Unreadable, negative or oversized
-    // dimensions write one line to stderr and leave an empty grid. Does not
-    // create the sprites.
+    // on stdout, nothing else, and leaves an empty grid; openFailure() then
+    // tells the system's reason. A folder, unreadable, negative or oversized
+    // dimensions write one line to stderr, "Maze file \"<name>\": " and the
+    // problem in plain words, and leave an empty grid. Does not create the
+    // sprites.
     explicit Maze(const char* fileName);
 
     // Reads a maze file's text from `in` in place of the current grid, as the
@@ -129,9 +135,20 @@ public:
     // The position becomes that of the last start cell, (0, 0) without one.
     // Unreadable, negative or oversized dimensions write one line to stderr
     // and leave an empty grid; a stream that is already failed reads as
-    // unreadable dimensions. Reads no further than the last row line; the
-    // stream is not closed. The sprites and the screen are left as they are.
+    // unreadable. Reads no further than the last row line (when the counts
+    // are refused, at most a few dozen bytes of the first line more); the
+    // stream is not closed. Each line is read a character at a time and
+    // never held, so the grid is all the memory a load takes, whatever the
+    // lines' lengths. The sprites and the screen are left as they are.
     void load(std::istream& in, const char* name);
+
+    // Why the last file load read no maze file: the system's text for the
+    // reason the file could not be opened ("No such file or directory",
+    // "Permission denied", "Is a directory" for a folder), "no file name was
+    // given" for a null name, and "" when the file was opened (or the maze
+    // was never loaded from a file). Lets tools and the page say what the
+    // program's own "CANNOT OPEN MAZE" leaves out.
+    const char* openFailure() const;
 
     // Releases the grid and the five sprites.
     ~Maze();
@@ -193,9 +210,10 @@ private:
     MazePauseFunction stepPause;
     void* stepPauseContext;
 
+    int lastOpenError;  // errno of the last file load; 0 when it opened
+
     void releaseImages();
     void loadFile(const char* fileName);
-    void readRow(int row, const apstring& line);
     // Draws the navigator if (row, col) is its cell, else the tile of `code`.
     void drawCell(SDL_Surface* target, int row, int col, int code);
     void placeTilesOnLastCells();

@@ -1,6 +1,8 @@
 // Tests of the Maze grid and its maze file loader.
 
 #include <malloc.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -10,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include "forked_child.h"
 #include "maze.h"
 #include "maze_test_support.h"
+#include "size_cases.h"
 
 namespace {
 
@@ -133,94 +137,152 @@ TEST_F(MazeLoaderTest, ReadsGridsAsTheFileGivesThem)
 TEST_F(MazeLoaderTest, MissingFilePrintsCannotOpenAndLeavesAnEmptyGrid)
 {
     const std::string missing = dir.path() + "/no_such_maze.txt";
-    const char* names[] = {missing.c_str(), nullptr};
-    for (const char* name : names) {
-        SCOPED_TRACE(name != nullptr ? name : "null name");
+    const std::string underAFile = dir.writeFile("plain.txt", "1 4\n") + "/maze.txt";
+    struct OpenCase {
+        const char* name;
+        const char* path;
+        const char* reason;  // openFailure() afterwards
+    };
+    const OpenCase cases[] = {
+        {"no such file", missing.c_str(), "No such file or directory"},
+        {"a file where a folder should be", underAFile.c_str(), "Not a directory"},
+        {"null name", nullptr, "no file name was given"},
+    };
+    for (const OpenCase& tc : cases) {
+        SCOPED_TRACE(tc.name);
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
-        Maze maze(name);
+        Maze maze(tc.path);
         std::string out = testing::internal::GetCapturedStdout();
         std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(out, "CANNOT OPEN MAZE\n");
         EXPECT_EQ(err, "");
         EXPECT_EQ(maze.numRows(), 0);
         EXPECT_EQ(maze.numCols(), 0);
+        EXPECT_STREQ(maze.openFailure(), tc.reason);
     }
     std::FILE* created = std::fopen(missing.c_str(), "r");
     EXPECT_EQ(created, nullptr) << "opening the maze must not create it";
     if (created != nullptr) {
         std::fclose(created);
     }
+    // A file that opens has no open failure; a folder has one.
+    Maze opened(dir.writeFile("maze.txt", "1 4\n*f *\n").c_str());
+    EXPECT_STREQ(opened.openFailure(), "");
+    testing::internal::CaptureStderr();
+    Maze folder(dir.path().c_str());
+    testing::internal::GetCapturedStderr();
+    EXPECT_STREQ(folder.openFailure(), "Is a directory");
+    EXPECT_STREQ(Maze().openFailure(), "");
 }
 
-TEST_F(MazeLoaderTest, RefusesBadDimensionsWithOneLineAndAnEmptyGrid)
+// In a child that gives up root first, since root reads a file whatever its
+// mode.
+TEST_F(MazeLoaderTest, PermissionDeniedIsTheOpenFailure)
 {
+    std::string path = dir.writeFile("maze.txt", "1 4\n*f *\n");
+    ASSERT_EQ(chmod(path.c_str(), 0), 0);
+    const std::string out = dir.path() + "/out.txt";
+    ForkedChild child = runForked(
+        [&] {
+            const uid_t NOBODY = 65534;
+            if (geteuid() == 0 && (setgid(NOBODY) != 0 || setuid(NOBODY) != 0)) {
+                std::printf("cannot give up root\n");
+                return;
+            }
+            Maze maze(path.c_str());
+            std::printf("%s\n", maze.openFailure());
+        },
+        out, dir.path() + "/err.txt", 20.0);
+    ASSERT_EQ(child.failure, "");
+    EXPECT_EQ(fileText(out), "CANNOT OPEN MAZE\nPermission denied\n");
+}
+
+// Every line the loader writes about a file it cannot use names the file and
+// says what is wrong in plain words; the grid is left empty.
+TEST_F(MazeLoaderTest, RefusedFilesAreExplainedInOneLine)
+{
+    const std::string LIMIT = "is more than the loader takes (a grid may cost at most what 4096 by 4096 costs: "
+                              "rows x (columns + 12) up to 16826368 cells)";
+    const std::string COUNTS_FIRST = "the first line should start with the row and column counts, but it starts with ";
     struct RefusedCase {
         const char* name;
-        std::string file;
-        std::string err;  // after the "Maze file \"<path>\": " prefix
+        std::string file;  // its bytes; the folder case loads the scratch folder
+        std::string err;   // after the "Maze file \"<path>\": " prefix
     };
     const RefusedCase cases[] = {
-        {"empty file", "", "the row and column counts are not two integers\n"},
-        {"words", "rows cols\n* *\n", "the row and column counts are not two integers\n"},
-        {"one number", "3\n", "the row and column counts are not two integers\n"},
-        {"count out of int range", "99999999999 3\n***\n", "the row and column counts are not two integers\n"},
-        {"negative rows", "-1 4\n****\n", "negative size -1 by 4\n"},
-        {"negative columns", "2 -3\n", "negative size 2 by -3\n"},
-        {"one row over the limit", "4097 4096\n", "4097 by 4096 needs more memory than a grid of 4096 by 4096\n"},
-        {"huge square", "100000 100000\n", "100000 by 100000 needs more memory than a grid of 4096 by 4096\n"},
-        {"product past int range", "2000000000 2000000000\n",
-         "2000000000 by 2000000000 needs more memory than a grid of 4096 by 4096\n"},
-        {"many rows without columns", "100000000 0\n",
-         "100000000 by 0 needs more memory than a grid of 4096 by 4096\n"},
-        {"as many rows of one column as the largest grid has cells", "16777216 1\n",
-         "16777216 by 1 needs more memory than a grid of 4096 by 4096\n"},
-        {"the most rows of no columns, and one more", "1402198 0\n",
-         "1402198 by 0 needs more memory than a grid of 4096 by 4096\n"},
-        {"one row of the most columns, and one more", "1 16826357\n",
-         "1 by 16826357 needs more memory than a grid of 4096 by 4096\n"},
+        {"a folder", "", "cannot be read because it is a directory"},
+        {"byte-order mark",
+         "\xEF\xBB\xBF"
+         "3 4\n****\n",
+         "starts with a UTF-8 byte-order mark; save the file without one, so that it starts with the row and "
+         "column counts"},
+        {"empty file", "", "is empty; its first line should hold the row and column counts"},
+        {"only white space", " \n\t\r\n",
+         "holds only white space; its first line should hold the row and column counts"},
+        {"words", "rows cols\n* *\n", COUNTS_FIRST + "\"rows cols\""},
+        {"words after blank lines", "\n\n  x 3\n", COUNTS_FIRST + "\"\\n\\n  x 3\""},
+        {"bytes outside printable ASCII", std::string("\x01\x80\0ab\"\\\n", 8),
+         COUNTS_FIRST + "\"\\x01\\x80\\x00ab\\\"\\\\\""},
+        {"a long first line is cut", "abcdefghijklmnopqrstuvwxyz0123\n",
+         COUNTS_FIRST + "\"abcdefghijklmnopqrstuvwx\"..."},
+        {"a column count that is not a number", "3 x\n", COUNTS_FIRST + "\"3 x\""},
+        {"a sign without digits", "- 4\n", COUNTS_FIRST + "\"- 4\""},
+        {"one number", "3\n", "ends after the row count; the column count is missing"},
+        {"row count past int", "99999999999 3\n***\n", "the row count 99999999999 " + LIMIT},
+        {"column count past int", "3 2147483648\n", "the column count 2147483648 " + LIMIT},
+        {"row count below int", "-99999999999 3\n", "the row count -99999999999 is negative; a count is 0 or more"},
+        {"negative rows", "-1 4\n****\n", "the row count -1 is negative; a count is 0 or more"},
+        {"negative columns", "2 -3\n", "the column count -3 is negative; a count is 0 or more"},
+        {"both negative: the rows are named", "-2 -3\n", "the row count -2 is negative; a count is 0 or more"},
+        {"grid over the limit", "100000 100000\n", "100000 by 100000 " + LIMIT},
     };
     for (const RefusedCase& tc : cases) {
         SCOPED_TRACE(tc.name);
-        std::string path = dir.writeFile("maze.txt", tc.file);
+        std::string path =
+            tc.err.rfind("cannot be read because", 0) == 0 ? dir.path() : dir.writeFile("maze.txt", tc.file);
         testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        Maze maze(path.c_str());
+        std::string out = testing::internal::GetCapturedStdout();
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(out, "");
+        EXPECT_EQ(err, "Maze file \"" + path + "\": " + tc.err + "\n");
+        EXPECT_EQ(maze.numRows(), 0);
+        EXPECT_EQ(maze.numCols(), 0);
+    }
+}
+
+// The size table that the web page test reads too: each size is accepted or
+// refused here as in the page.
+TEST_F(MazeLoaderTest, AcceptsAndRefusesTheSizesOfTheSharedTable)
+{
+    const std::vector<SizeCase> cases = readSizeCases(MAZE_SOURCE_DIR "/tests/maze/size_cases.txt");
+    ASSERT_FALSE(cases.empty()) << "tests/maze/size_cases.txt is missing or malformed";
+    for (const SizeCase& tc : cases) {
+        const std::string size = std::to_string(tc.rows) + " by " + std::to_string(tc.cols);
+        SCOPED_TRACE(size);
+        std::string path = dir.writeFile("maze.txt", sizeCaseText(tc));
         testing::internal::CaptureStderr();
         auto begin = std::chrono::steady_clock::now();
         Maze maze(path.c_str());
         auto elapsed = std::chrono::steady_clock::now() - begin;
-        std::string out = testing::internal::GetCapturedStdout();
         std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(out, "");
-        EXPECT_EQ(err, "Maze file \"" + path + "\": " + tc.err);
-        EXPECT_EQ(maze.numRows(), 0);
-        EXPECT_EQ(maze.numCols(), 0);
-        EXPECT_LT(elapsed, std::chrono::milliseconds(100));
-    }
-}
-
-TEST_F(MazeLoaderTest, AcceptsTheLargestGrids)
-{
-    struct LargeCase {
-        const char* name;
-        int rows;
-        int cols;
-    };
-    const LargeCase cases[] = {
-        {"4096 by 4096", 4096, 4096},
-        {"one row of 16777216 columns", 1, 16777216},
-        {"one row of the most columns", 1, 16826356},
-        {"the most rows of no columns", 1402197, 0},
-    };
-    for (const LargeCase& tc : cases) {
-        SCOPED_TRACE(tc.name);
-        std::string path = dir.writeFile("maze.txt", std::to_string(tc.rows) + " " + std::to_string(tc.cols) + "\n" +
-                                                         (tc.cols >= 2 ? "*f\n" : "\n"));
-        testing::internal::CaptureStderr();
-        Maze maze(path.c_str());
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(isMazeSizeAccepted(tc.rows, tc.cols), tc.accepted);
+        if (!tc.accepted) {
+            EXPECT_EQ(err, "Maze file \"" + path + "\": " + size +
+                               " is more than the loader takes (a grid may cost at most what 4096 by 4096 "
+                               "costs: rows x (columns + 12) up to 16826368 cells)\n");
+            EXPECT_EQ(maze.numRows(), 0);
+            EXPECT_EQ(maze.numCols(), 0);
+            // Refused before anything is allocated.
+            EXPECT_LT(elapsed, std::chrono::milliseconds(100));
+            continue;
+        }
+        EXPECT_EQ(err, "");
         ASSERT_EQ(maze.numRows(), tc.rows);
         ASSERT_EQ(maze.numCols(), tc.cols);
-        if (tc.cols >= 2) {
+        if (tc.cols >= 2 && tc.rows > 0) {
             EXPECT_EQ(maze.cell(0, 0), CELL_WALL);
             EXPECT_EQ(maze.cell(0, 1), CELL_FINISH);
             EXPECT_EQ(maze.cell(0, 2), CELL_UNSET);
@@ -362,9 +424,33 @@ TEST_F(MazeLoaderTest, StreamLoadStopsAfterTheLastRowAndNamesTheSource)
     std::istringstream bad("1 -2\n");
     testing::internal::CaptureStderr();
     maze.load(bad, nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Maze file \"\": negative size 1 by -2\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Maze file \"\": the column count -2 is negative; a count is 0 or more\n");
     EXPECT_EQ(maze.numRows(), 0);
     EXPECT_EQ(maze.numCols(), 0);
+
+    // A second maze read from a stream that an earlier read left at its
+    // end, or that has failed.
+    std::istringstream ended("");
+    ended.setstate(std::ios::eofbit);
+    std::istringstream failed("1 2\n *\n");
+    failed.setstate(std::ios::failbit);
+    struct SpentCase {
+        std::istringstream* in;
+        const char* err;
+    };
+    const SpentCase spent[] = {
+        {&ended, "Maze file \"again\": is empty; its first line should hold the row and column counts\n"},
+        {&failed, "Maze file \"again\": cannot be read\n"},
+    };
+    for (const SpentCase& tc : spent) {
+        SCOPED_TRACE(tc.err);
+        testing::internal::CaptureStderr();
+        maze.load(*tc.in, "again");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), tc.err);
+        EXPECT_TRUE(tc.in->fail());
+        EXPECT_EQ(maze.numRows(), 0);
+    }
 }
 
 }  // namespace

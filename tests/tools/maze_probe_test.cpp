@@ -100,8 +100,8 @@ const EndCase END_CASES[] = {
     {"no rows", "0 5\n", "", "", true, false, WALK_EXHAUSTED, 0, 0, 0, "Illegal matrix index: 0 max index = -1\n"},
     {"no such file", nullptr, "CANNOT OPEN MAZE\n", "", true, false, WALK_EXHAUSTED, 0, 0, 0,
      "Illegal matrix index: 0 max index = -1\n"},
-    {"negative size", "-2 7\n", "", "Maze file \"<name>\": negative size -2 by 7\n", true, false, WALK_EXHAUSTED, 0, 0,
-     0, "Illegal matrix index: 0 max index = -1\n"},
+    {"negative size", "-2 7\n", "", "Maze file \"<name>\": the row count -2 is negative; a count is 0 or more\n", true,
+     false, WALK_EXHAUSTED, 0, 0, 0, "Illegal matrix index: 0 max index = -1\n"},
     {"a wall past the last column", "2 4\n*** *\n***f\n", "", "Illegal vector index: 4 max index = 3\n", false, false,
      WALK_EXHAUSTED, 0, 0, 0, ""},
 };

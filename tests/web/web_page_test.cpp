@@ -13,6 +13,7 @@
 #include "maze_text.h"
 #include "rgb_image.h"
 #include "scratch_dir.h"
+#include "size_cases.h"
 #include "walk_trace.h"
 
 #include <gtest/gtest.h>
@@ -446,5 +447,63 @@ TEST_P(WebPageRefusalTest, SaysWhyAndDoesNotStart)
 
 INSTANTIATE_TEST_SUITE_P(Generator, WebPageRefusalTest, ::testing::ValuesIn(REFUSED_CASES),
                          [](const ::testing::TestParamInfo<PageCase>& info) { return info.param.name; });
+
+// The loader's size table, which the native loader test reads too: the page
+// accepts and refuses each size exactly as the desktop program does.
+const std::vector<SizeCase> SIZE_CASES = readSizeCases(MAZE_SOURCE_DIR "/tests/maze/size_cases.txt");
+
+class WebPageSizeTest : public ::testing::TestWithParam<SizeCase> {};
+
+TEST_P(WebPageSizeTest, AcceptsOrRefusesTheSizeAsTheDesktopProgram)
+{
+    const SizeCase& c = GetParam();
+    ScratchDir dir;
+    ASSERT_TRUE(dir.valid());
+    const std::string site = dir.path() + "/site";
+    const std::string desktop = dir.path() + "/desktop";
+    ASSERT_EQ(mkdir(site.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((site + "/mazes").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(desktop.c_str(), 0700), 0);
+    for (const char* file : PAGE_FILES)
+        ASSERT_TRUE(copyFile(std::string(MAZE_WEB_DIR) + "/" + file, site + "/" + file)) << file;
+    for (const char* tile : TILE_FILES)
+        ASSERT_TRUE(copyFile(std::string(MAZE_RUN_DIR) + "/" + tile, desktop + "/" + tile)) << tile;
+    const std::string maze = sizeCaseText(c);
+    ASSERT_TRUE(writeFile(site + "/mazes/size.txt", maze));
+    ASSERT_TRUE(writeFile(desktop + "/maze2.txt", maze));
+
+    ChildOptions o;
+    o.program = MAZE_EXECUTABLE;
+    o.workDir = desktop;
+    o.setEnv = {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}, {"LD_PRELOAD", MAZE_NO_DELAY}};
+    o.stdoutPath = desktop + "/stdout.txt";
+    o.stderrPath = desktop + "/stderr.txt";
+    ChildProcess program;
+    ASSERT_TRUE(program.start(o)) << program.error();
+
+    PageServer server;
+    ASSERT_TRUE(server.start(site, dir.path())) << server.why();
+    const PageView view = openInBrowser(server.url() + "?maze=mazes/size.txt", dir.path(), "");
+    ASSERT_EQ(view.why, "");
+
+    ASSERT_TRUE(program.waitExit(PROGRAM_TIMEOUT_S)) << "the desktop program still runs";
+    ASSERT_TRUE(WIFEXITED(program.status())) << describeStatus(program.status());
+    std::string expectedErr;
+    ASSERT_TRUE(readFile(o.stderrPath, &expectedErr));
+    const bool refused = expectedErr.rfind("Maze file \"maze2.txt\": ", 0) == 0;
+    EXPECT_EQ(refused, !c.accepted) << "the desktop program wrote: " << expectedErr;
+
+    std::string trace;
+    std::string status;
+    ASSERT_TRUE(elementText(view.dom, "trace", &trace)) << view.dom;
+    ASSERT_TRUE(elementText(view.dom, "status", &status)) << view.dom;
+    EXPECT_EQ(trace, expectedErr);
+    EXPECT_EQ(status, std::to_string(WEXITSTATUS(program.status())));
+}
+
+INSTANTIATE_TEST_SUITE_P(SizeTable, WebPageSizeTest, ::testing::ValuesIn(SIZE_CASES),
+                         [](const ::testing::TestParamInfo<SizeCase>& info) {
+                             return std::to_string(info.param.rows) + "_by_" + std::to_string(info.param.cols);
+                         });
 
 }  // namespace
