@@ -121,6 +121,23 @@ public:
     // shadow surface.
     virtual ~Sprite();
 
+    // Takes over everything the source holds: every field, its reference to
+    // the sheet and its shadow surface. The source is left as a new Sprite()
+    // (no sheet, no shadow, every field at its start value): safe to destroy,
+    // load or assign to again. This is what lets sprites live in a
+    // std::vector through growth, erase and std::sort.
+    Sprite(Sprite&& source) noexcept;
+
+    // Lets go of this sprite's own sheet and shadow, then takes over the
+    // source's as the move constructor does. Moving a sprite into itself
+    // changes nothing.
+    Sprite& operator=(Sprite&& source) noexcept;
+
+    // Copy assignment is deleted on purpose. The copy constructor defines a
+    // copy as a sprite at (0, 0) on frame 0 without a shadow: an assignment
+    // that did the same would surprise, and one that did not would contradict
+    // it. Use copyFrom() to share another sprite's sheet and settings, or move
+    // assignment to hand a whole sprite over.
     Sprite& operator=(const Sprite&) = delete;
 
     // Puts position, frame, motion and shadow flags back to their start values
@@ -251,6 +268,9 @@ private:
     void adoptOwnedImage();
     // Gives back the held reference; `image` itself is left for the caller.
     void releaseSheet();
+    // Every field, public and private, from `source`, surfaces included, with
+    // no reference taken or given back: ownership goes with the fields.
+    void takeFields(const Sprite& source) noexcept;
 };
 
 #endif  // MAZE_SPRITE_H
