@@ -27,6 +27,7 @@ static_assert(!std::is_copy_assignable<Sprite>::value, "copy assignment stays de
 // same sprite before it.
 std::string everything(const Sprite& sprite)
 {
+    // cppcheck-suppress accessMoved ; some callers pass a moved-from sprite on purpose
     return describeFields(sprite) + "fileName " + sprite.fileName.c_str() + "\n";
 }
 
@@ -202,8 +203,8 @@ TEST_F(SpriteMoveTest, SourceIsLeftEmptyAndReusable)
             const Sprite target(std::move(source));
             EXPECT_EQ(everything(target), held);
         }
-        // NOLINTNEXTLINE(bugprone-use-after-move): the moved-from state is what is tested
-        EXPECT_EQ(everything(source), empty);
+        // cppcheck-suppress accessMoved ; the moved-from state is what is tested
+        EXPECT_EQ(everything(source), empty);  // NOLINT(bugprone-use-after-move): as above
         EXPECT_EQ(holders(), 0);
 
         // The emptied source takes a sheet again and lets go of it normally.

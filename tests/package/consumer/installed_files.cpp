@@ -2,7 +2,8 @@
 // headers under both names, the version header and the example's sheets.
 //
 // Built against an installed prefix (find_package or pkg-config), with
-// MAZE_DATA_DIR naming the prefix's share/maze folder. Prints the version
+// MAZE_DATA_DIR naming the prefix's share/maze folder and
+// MAZE_PACKAGE_VERSION the version the package reports. Prints the version
 // the headers give on the first line ("maze_version: 1.1.0"), for the caller
 // to compare with the package's own, then loads each installed sheet and
 // checks its size and its magenta key. Prints "installed_files: ok" and
@@ -13,25 +14,38 @@
 #include <cstring>
 #include <string>
 
-// Both names of every installed header must resolve, in one program.
+// The plain names of the installed headers.
 #include "SDL.h"
 #include "apmatrix.h"
 #include "apstring.h"
 #include "apvector.h"
-#include "maze_version.h"
 #include "sprite.h"
+
+// The same headers by their folder, and the generated version header. They
+// are looked for rather than required, so that the file also reads outside
+// an installed prefix (the linters read it so): without them main() fails.
+#if __has_include(<maze/apmatrix.h>) && __has_include(<maze/apstring.h>) && __has_include(<maze/apvector.h>) && \
+    __has_include(<maze/console_key.h>) && __has_include(<maze/sprite.h>) && __has_include(<maze/maze_version.h>) && \
+    __has_include("maze_version.h")
+#include "maze_version.h"
 #include <maze/apmatrix.h>
 #include <maze/apstring.h>
 #include <maze/apvector.h>
 #include <maze/console_key.h>
 #include <maze/maze_version.h>
 #include <maze/sprite.h>
+#define INSTALLED_HEADERS 1
+#else
+#define INSTALLED_HEADERS 0
+#endif
 
+// Given by the consumer's build: the package's share/maze folder and the
+// version the package reports.
 #ifndef MAZE_DATA_DIR
-#error "MAZE_DATA_DIR: the package must name its share/maze folder"
+#define MAZE_DATA_DIR ""
 #endif
 #ifndef MAZE_PACKAGE_VERSION
-#error "MAZE_PACKAGE_VERSION: the version the package reports, given by the consumer's build"
+#define MAZE_PACKAGE_VERSION ""
 #endif
 
 namespace {
@@ -55,19 +69,24 @@ int fail(const std::string& what)
 
 int checkVersion()
 {
+#if INSTALLED_HEADERS
     const std::string parts = std::to_string(MAZE_VERSION_MAJOR) + "." + std::to_string(MAZE_VERSION_MINOR) + "." +
                               std::to_string(MAZE_VERSION_PATCH);
     std::printf("maze_version: %s\n", MAZE_VERSION_STRING);
     if (parts != MAZE_VERSION_STRING) return fail("MAZE_VERSION_STRING " MAZE_VERSION_STRING " is not " + parts);
     if (std::strcmp(MAZE_VERSION_STRING, MAZE_PACKAGE_VERSION) != 0)
-        return fail("the header says " MAZE_VERSION_STRING ", the package " MAZE_PACKAGE_VERSION);
+        return fail("the header says " MAZE_VERSION_STRING ", the package \"" MAZE_PACKAGE_VERSION "\"");
     if (MAZE_VERSION_NUMBER != MAZE_VERSION_MAJOR * 10000 + MAZE_VERSION_MINOR * 100 + MAZE_VERSION_PATCH)
         return fail("MAZE_VERSION_NUMBER disagrees with its parts");
     return 0;
+#else
+    return fail("the headers are not reachable as <maze/...>, or maze_version.h is missing");
+#endif
 }
 
 int checkSheets()
 {
+    if (std::strlen(MAZE_DATA_DIR) == 0) return fail("MAZE_DATA_DIR does not name the package's share/maze folder");
     for (const SheetLayout& layout : kSheets) {
         const std::string path = std::string(MAZE_DATA_DIR) + "/" + layout.file;
         Sprite sheet(path.c_str(), layout.frameWidth, layout.frameHeight, layout.frames);
