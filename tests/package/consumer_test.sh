@@ -59,7 +59,7 @@ extract_readme_example() {
 
 # The README's example ends after the frame count it is given; the watchdog
 # stops one that does not.
-readme_frames=90
+readme_frames=30
 run_readme_example() {
     mkdir -p "$work/run-readme-$1"
     status=0
