@@ -1,5 +1,5 @@
 # Entry points: make run, make test, make build, make bench, make web, make web-serve, make web-audit,
-# make fuzz.
+# make fuzz, make docs.
 # The README's commands run scripts/install-deps.sh first, which brings make
 # itself on a bare system; each target below installs what it misses too.
 JOBS     ?= $(shell nproc)
@@ -33,7 +33,7 @@ SANITIZER_ENV := \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:exitcode=87 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0:exitcode=88
 
-.PHONY: all deps deps-test deps-web build run test test-normal test-sanitize test-compat bench web web-serve web-audit fuzz \
+.PHONY: all deps deps-test deps-web build run test test-normal test-sanitize test-compat bench web web-serve web-audit fuzz docs \
 	lint format clean build-normal build-sanitize build-compat check-normal check-sanitize check-compat
 
 all: build
@@ -129,6 +129,13 @@ fuzz:
 		-DMAZE_FUZZ=ON -DMAZE_TESTS=OFF -DMAZE_BENCHMARKS=OFF -DMAZE_EXAMPLES=OFF $(CMAKE_FLAGS) >/dev/null
 	@$(CMAKE) --build $(FUZZ) -j $(JOBS)
 	@sh scripts/fuzz.sh $(FUZZ) $(FUZZ_SECONDS)
+
+# The API reference of the installed headers, by Doxygen, into
+# $(BUILD)/docs/html; a Doxygen warning (an undocumented declaration too)
+# fails it. An existing $(BUILD) keeps its settings: only the docs are built.
+docs: deps-test
+	@$(CMAKE) -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+	@$(CMAKE) --build $(BUILD) --target docs
 
 # clang-format, clang-tidy and cppcheck over every C++ file; fails on a finding.
 lint: deps-test

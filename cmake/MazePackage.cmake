@@ -15,6 +15,19 @@ install(FILES ${MAZE_CONTAINERS_HEADERS} ${MAZE_SPRITE_HEADERS}
     DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/maze)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
+# The example's sheets, drawn by tools/make_sprites whenever the tools are
+# built, go where the maze program's files go, with their frame layout
+# beside them: a game finds them as MAZE_DATA_DIR (CMake) or pkgdatadir
+# (pkg-config).
+if(TARGET sprite_sheets)
+    install(FILES
+        ${MAZE_RUN_DIR}/WalkerRed.bmp ${MAZE_RUN_DIR}/WalkerBlue.bmp
+        ${MAZE_RUN_DIR}/WalkerGreen.bmp ${MAZE_RUN_DIR}/WalkerViolet.bmp
+        ${MAZE_RUN_DIR}/Floor.bmp ${MAZE_RUN_DIR}/Spark.bmp
+        ${PROJECT_SOURCE_DIR}/cmake/sprite-sheets.txt
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/maze)
+endif()
+
 install(EXPORT maze-targets
     NAMESPACE maze::
     FILE maze-targets.cmake
@@ -48,6 +61,7 @@ else()
 endif()
 maze_pkgconfig_path(MAZE_PC_LIBDIR "${CMAKE_INSTALL_LIBDIR}")
 maze_pkgconfig_path(MAZE_PC_INCLUDEDIR "${CMAKE_INSTALL_INCLUDEDIR}")
+maze_pkgconfig_path(MAZE_PC_PKGDATADIR "${CMAKE_INSTALL_DATADIR}/maze")
 foreach(layer containers sprite)
     configure_file(${PROJECT_SOURCE_DIR}/cmake/maze-${layer}.pc.in
                    ${PROJECT_BINARY_DIR}/maze-${layer}.pc @ONLY)

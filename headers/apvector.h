@@ -1,30 +1,31 @@
-// apvector.h - a bounds-checked, resizable one-dimensional array (header only).
-//
-// apvector<T> owns an array of T whose length is set at run time.  Every
-// index is checked: a bad one writes "Illegal vector index: <k> max index =
-// <length - 1>" and a line end to std::cerr and ends the process with exit
-// status 1.  Vectors are values: copying copies every element.
-//
-//     apvector<int> v;          // length 0, no storage yet
-//     v.resize(3);              // three elements, all 0
-//     v[0] = 7;
-//     int last = v[v.length() - 1];
-//     v[3] = 1;                 // prints the index line, exits with status 1
-//
-// Limits:
-//   - Elements that resize() or the sized constructor add are
-//     value-initialised: zero for int and other plain types, so that a copy
-//     or a read of an element nobody wrote is still well defined.
-//   - Every resize allocates a new array, even to the same length, so
-//     references from operator[] last only until the next resize,
-//     assignment or destruction.
-//   - A negative count writes "Illegal vector size: <n>" and exits with
-//     status 1; an array whose byte size cannot be addressed, or that cannot
-//     be allocated, writes "Cannot allocate a vector of <n> elements" and exits
-//     with status 1.
-//   - T must be default-constructible and copy-assignable, and its
-//     constructors and assignment must not throw.
-//   - Not synchronised.
+/// \file
+/// apvector.h - a bounds-checked, resizable one-dimensional array (header only).
+///
+/// apvector<T> owns an array of T whose length is set at run time.  Every
+/// index is checked: a bad one writes "Illegal vector index: <k> max index =
+/// <length - 1>" and a line end to std::cerr and ends the process with exit
+/// status 1.  Vectors are values: copying copies every element.
+///
+///     apvector<int> v;          // length 0, no storage yet
+///     v.resize(3);              // three elements, all 0
+///     v[0] = 7;
+///     int last = v[v.length() - 1];
+///     v[3] = 1;                 // prints the index line, exits with status 1
+///
+/// Limits:
+///   - Elements that resize() or the sized constructor add are
+///     value-initialised: zero for int and other plain types, so that a copy
+///     or a read of an element nobody wrote is still well defined.
+///   - Every resize allocates a new array, even to the same length, so
+///     references from operator[] last only until the next resize,
+///     assignment or destruction.
+///   - A negative count writes "Illegal vector size: <n>" and exits with
+///     status 1; an array whose byte size cannot be addressed, or that cannot
+///     be allocated, writes "Cannot allocate a vector of <n> elements" and exits
+///     with status 1.
+///   - T must be default-constructible and copy-assignable, and its
+///     constructors and assignment must not throw.
+///   - Not synchronised.
 #ifndef APVECTOR_H
 #define APVECTOR_H
 
@@ -54,14 +55,14 @@ namespace containers_detail {
     std::exit(1);
 }
 
-// A fresh array of n value-initialised elements, or the process ends.
+/// A fresh array of n value-initialised elements, or the process ends.
 template <typename T>
 T* allocateItems(int n)
 {
     T* items = nullptr;
     if (n < 0) failVectorSize(n);
-    // PTRDIFF_MAX bounds every object; checking before the multiplication
-    // keeps the product from wrapping around.
+    /// PTRDIFF_MAX bounds every object; checking before the multiplication
+    /// keeps the product from wrapping around.
     if (static_cast<std::size_t>(n) > static_cast<std::size_t>(PTRDIFF_MAX) / sizeof(T)) failVectorAllocation(n);
     items = new (std::nothrow) T[static_cast<std::size_t>(n)]();
     if (items == nullptr) failVectorAllocation(n);
@@ -70,28 +71,30 @@ T* allocateItems(int n)
 
 }  // namespace containers_detail
 
+/// A resizable array of T whose every index is checked; see apvector.h for
+/// an example and the limits.
 template <typename T>
 class apvector {
 public:
-    // Length 0 and no storage.
+    /// Length 0 and no storage.
     apvector() : itemCount(0), items(nullptr) {}
 
-    // n value-initialised elements (zero for plain types).  A negative n
-    // ends the process (see Limits).
+    /// n value-initialised elements (zero for plain types).  A negative n
+    /// ends the process (see Limits).
     explicit apvector(int n) : itemCount(0), items(containers_detail::allocateItems<T>(n)) { itemCount = n; }
 
-    // A deep copy: the same length, every element copied into new storage.
+    /// A deep copy: the same length, every element copied into new storage.
     apvector(const apvector& source) : itemCount(0), items(containers_detail::allocateItems<T>(source.itemCount))
     {
         itemCount = source.itemCount;
         copyItems(source, itemCount);
     }
 
-    // Destroys every element and releases the array (none for a vector that
-    // never had storage).
+    /// Destroys every element and releases the array (none for a vector that
+    /// never had storage).
     ~apvector() { delete[] items; }
 
-    // Deep copy; self-assignment changes nothing and keeps the storage.
+    /// Deep copy; self-assignment changes nothing and keeps the storage.
     apvector& operator=(const apvector& source)
     {
         if (this != &source) {
@@ -104,12 +107,12 @@ public:
         return *this;
     }
 
-    // Number of elements.
+    /// Number of elements.
     int length() const { return itemCount; }
 
-    // Changes the length to n in new storage: elements 0 .. min(n, length)-1
-    // keep their values, elements from there on are value-initialised
-    // (zero for plain types).  A negative n ends the process.
+    /// Changes the length to n in new storage: elements 0 .. min(n, length)-1
+    /// keep their values, elements from there on are value-initialised
+    /// (zero for plain types).  A negative n ends the process.
     void resize(int n)
     {
         T* fresh = containers_detail::allocateItems<T>(n);
@@ -120,8 +123,9 @@ public:
         itemCount = n;
     }
 
-    // Checked access, 0 <= k < length(); any other k ends the process with
-    // the index line and exit status 1.  Nothing is accessed on that path.
+    ///@{
+    /// Checked access, 0 <= k < length(); any other k ends the process with
+    /// the index line and exit status 1.  Nothing is accessed on that path.
     T& operator[](int k)
     {
         if (k < 0 || k >= itemCount) containers_detail::failVectorIndex(k, itemCount);
@@ -132,6 +136,7 @@ public:
         if (k < 0 || k >= itemCount) containers_detail::failVectorIndex(k, itemCount);
         return items[k];
     }
+    ///@}
 
 private:
     void copyItems(const apvector& source, int count)

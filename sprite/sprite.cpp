@@ -17,6 +17,27 @@ Sprite::Sprite(const Sprite& source)
     copyFrom(source);
 }
 
+Sprite::Sprite(Sprite&& source) noexcept
+{
+    takeFields(source);
+    // The sheet reference and the shadow now belong here; the source forgets
+    // them by taking the fields of a sprite that holds nothing.
+    source.takeFields(Sprite());
+}
+
+Sprite& Sprite::operator=(Sprite&& source) noexcept
+{
+    if (&source != this) {
+        releaseSheet();
+        if (shadowImage != nullptr) {
+            SDL_FreeSurface(shadowImage);
+        }
+        takeFields(source);
+        source.takeFields(Sprite());
+    }
+    return *this;
+}
+
 Sprite::Sprite(const char* name, int width, int height, int count)
 {
     reset();
@@ -116,6 +137,56 @@ int Sprite::copyFrom(const Sprite& source)
         result = 1;
     }
     return result;
+}
+
+// ---- Moving ----------------------------------------------------------------
+
+void Sprite::takeFields(const Sprite& source) noexcept
+{
+    x = source.x;
+    y = source.y;
+    reserved1 = source.reserved1;
+    destX = source.destX;
+    destY = source.destY;
+    speed = source.speed;
+    reserved2 = source.reserved2;
+    reserved3 = source.reserved3;
+    frame = source.frame;
+    framesPerDirection = source.framesPerDirection;
+    frameCount = source.frameCount;
+    reserved4 = source.reserved4;
+    reserved5 = source.reserved5;
+    reserved6 = source.reserved6;
+    reserved7 = source.reserved7;
+    heading = source.heading;
+    shadowEnabled = source.shadowEnabled;
+    image = source.image;
+    shadowImage = source.shadowImage;
+    imageWidth = source.imageWidth;
+    imageHeight = source.imageHeight;
+    frameWidth = source.frameWidth;
+    frameHeight = source.frameHeight;
+    sheetFrames = source.sheetFrames;
+    // apstring ends the process rather than throw when it cannot allocate.
+    fileName = source.fileName;
+    reserved8 = source.reserved8;
+    reserved9 = source.reserved9;
+    moveAngle = source.moveAngle;
+    reservedFlag = source.reservedFlag;
+    reserved10 = source.reserved10;
+    reserved11 = source.reserved11;
+    reserved12 = source.reserved12;
+    reserved13 = source.reserved13;
+    shadowOffsetX = source.shadowOffsetX;
+    shadowOffsetY = source.shadowOffsetY;
+    shadowColour = source.shadowColour;
+    shadowAlpha = source.shadowAlpha;
+    reserved14 = source.reserved14;
+    colourKey = source.colourKey;
+    reserved15 = source.reserved15;
+    reserved16 = source.reserved16;
+    ownsImage = source.ownsImage;
+    heldSheet_ = source.heldSheet_;
 }
 
 // ---- Loading ---------------------------------------------------------------
