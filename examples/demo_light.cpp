@@ -11,8 +11,8 @@ namespace {
 //------------------------------------------------------------------------------------------------------
 
 const double TURN = 2.0 * 3.14159265358979323846;
-const int ORBIT_FRAMES = 360;      // one turn around the followed sprite
-const int BREATH_FRAMES = 240;     // from far to near and back
+const int ORBIT_FRAMES = 360;       // one turn around the followed sprite
+const int BREATH_FRAMES = 240;      // from far to near and back
 const double ORBIT_RADIUS = 160.0;  // mean distance, pixels
 const double ORBIT_SWING = 100.0;   // the distance swings this much either way
 const double NEAR = 60.0;           // distances at which shadows are darkest and faintest

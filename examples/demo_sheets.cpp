@@ -6,8 +6,8 @@
 
 #include <climits>
 
-const char* const DEMO_SHEET_FILES[] = {"WalkerRed.bmp", "WalkerBlue.bmp", "WalkerGreen.bmp",
-                                        "WalkerViolet.bmp", "Floor.bmp", "Spark.bmp"};
+const char* const DEMO_SHEET_FILES[] = {"WalkerRed.bmp",    "WalkerBlue.bmp", "WalkerGreen.bmp",
+                                        "WalkerViolet.bmp", "Floor.bmp",      "Spark.bmp"};
 const int DEMO_SHEET_FILE_COUNT = sizeof DEMO_SHEET_FILES / sizeof DEMO_SHEET_FILES[0];
 
 namespace {

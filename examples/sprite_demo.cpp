@@ -60,15 +60,15 @@ const int WORLD_HEIGHT = 2 * SCREEN_HEIGHT;
 const Uint32 FRAME_MS = 1000 / 60;  // the loop holds about 60 frames a second
 
 const int WALKERS = 24;
-const int HERO = 0;      // the walker the view follows, the only red one
-const int WANDERER = 1;  // the one that walks along an angle
-const int FRAME = 32;        // walker frame size in the sheets
-const int HEADINGS = 8;      // heading sectors, sector 0 starting straight up
-const int STEPS = 4;         // walk frames per heading
-const double STRIDE = 4.0;   // pixels walked per walk frame
-const int THINK_EVERY = 12;  // frames between two arrival checks of one walker
-const double WANDER_TURN = 0.015;  // radians a frame the wanderer's path bends
-const int SHADOW_START_ALPHA = 1;  // the lantern sets the real one on the first frame
+const int HERO = 0;                 // the walker the view follows, the only red one
+const int WANDERER = 1;             // the one that walks along an angle
+const int FRAME = 32;               // walker frame size in the sheets
+const int HEADINGS = 8;             // heading sectors, sector 0 starting straight up
+const int STEPS = 4;                // walk frames per heading
+const double STRIDE = 4.0;          // pixels walked per walk frame
+const int THINK_EVERY = 12;         // frames between two arrival checks of one walker
+const double WANDER_TURN = 0.015;   // radians a frame the wanderer's path bends
+const int SHADOW_START_ALPHA = 1;   // the lantern sets the real one on the first frame
 const int SPARK = 16;               // marker frame size
 const int SPARK_FRAMES_SHOWN = 40;  // how long a spark stays after a touch
 
@@ -119,16 +119,15 @@ struct Scene {
 // Options
 //------------------------------------------------------------------------------------------------------
 
-const char* const USAGE =
-    "usage: sprite_demo [--seed N] [--frames N] [--save FILE] [--font FILE] [--help]\n"
-    "Walkers on a world larger than the window, the view following the red one.\n"
-    "  --seed N      the scene's random seed (default 1); the same seed gives the same scene\n"
-    "  --frames N    end after N frames (default: run until the window is closed)\n"
-    "  --save FILE   write the last picture to FILE as a BMP and print where the view stood\n"
-    "  --font FILE   the legend's TrueType font (default: %s)\n"
-    "  --help        print this and end\n"
-    "Keys: Escape ends it, as does closing the window.\n"
-    "The sheets are read from the executable's folder or from ../share/maze beside it.\n";
+const char* const USAGE = "usage: sprite_demo [--seed N] [--frames N] [--save FILE] [--font FILE] [--help]\n"
+                          "Walkers on a world larger than the window, the view following the red one.\n"
+                          "  --seed N      the scene's random seed (default 1); the same seed gives the same scene\n"
+                          "  --frames N    end after N frames (default: run until the window is closed)\n"
+                          "  --save FILE   write the last picture to FILE as a BMP and print where the view stood\n"
+                          "  --font FILE   the legend's TrueType font (default: %s)\n"
+                          "  --help        print this and end\n"
+                          "Keys: Escape ends it, as does closing the window.\n"
+                          "The sheets are read from the executable's folder or from ../share/maze beside it.\n";
 
 // A whole decimal number from min to max, or false.
 bool parseNumber(const char* text, long min, long max, long* value)
@@ -342,8 +341,7 @@ void updateWalker(Scene* scene, int index)
     const double dy = s->y - oldY;
     walker->walked += dx * dx + dy * dy > 0.0 ? s->speed : 0.0;
     s->frame = s->frame - s->frame % STEPS + (int)(walker->walked / STRIDE) % STEPS;
-    if (!walker->wanders && (scene->frame + index) % THINK_EVERY == 0 && s->atDest())
-        pickDestination(scene, walker);
+    if (!walker->wanders && (scene->frame + index) % THINK_EVERY == 0 && s->atDest()) pickDestination(scene, walker);
     if (walker->sparkFrames > 0) --walker->sparkFrames;
     walker->nearMiss = false;
 }

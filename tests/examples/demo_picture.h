@@ -43,13 +43,13 @@ struct DemoFloorPhase {
 };
 
 struct DemoCounts {
-    int floor = 0;               // pixels showing the floor tile as it is
-    int walker = 0;              // walker pixels
-    int key = 0;                 // key-coloured pixels (none, when the key works)
-    int marker = 0;              // marker pixels
-    int shadow = 0;              // shadowed floor pixels
-    int black = 0;               // pure black pixels (an opaque shadow would make them)
-    int sheetsSeen = 0;          // walker sheets with at least 20 pixels of their own colours in view
+    int floor = 0;       // pixels showing the floor tile as it is
+    int walker = 0;      // walker pixels
+    int key = 0;         // key-coloured pixels (none, when the key works)
+    int marker = 0;      // marker pixels
+    int shadow = 0;      // shadowed floor pixels
+    int black = 0;       // pure black pixels (an opaque shadow would make them)
+    int sheetsSeen = 0;  // walker sheets with at least 20 pixels of their own colours in view
 };
 
 // Reads the four walker sheets and the floor tile from folder. False, with *why, if one is missing.

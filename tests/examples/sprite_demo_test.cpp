@@ -22,8 +22,8 @@ namespace {
 // red walker stands in the window's centre; the third shows walkers touching. The scene is the same on
 // every run.
 const char* const SEED = "32";
-const int EARLY = 60;   // the lantern at its farthest from the red walker (260 pixels)
-const int LATE = 180;   // and at its nearest (60 pixels), a third of a turn further round
+const int EARLY = 60;    // the lantern at its farthest from the red walker (260 pixels)
+const int LATE = 180;    // and at its nearest (60 pixels), a third of a turn further round
 const int FRAMES = 210;  // a spark in view
 const double FRAME_SECONDS = 1.0 / 60.0;
 const int WORLD_WIDTH = 1280;
@@ -81,8 +81,8 @@ protected:
         std::vector<ChildOptions> options;
         for (size_t i = 0; i < frames.size(); ++i) {
             const std::string name = "shot" + std::to_string(frames[i]);
-            std::vector<std::string> args = {"--seed", SEED, "--frames", std::to_string(frames[i]), "--save",
-                                             dir.path() + "/" + name + ".bmp"};
+            std::vector<std::string> args = {
+                "--seed", SEED, "--frames", std::to_string(frames[i]), "--save", dir.path() + "/" + name + ".bmp"};
             args.insert(args.end(), extra.begin(), extra.end());
             options.push_back(demoOptions(dir, args, name));
             ASSERT_TRUE(runs[i].start(options[i])) << runs[i].error();
@@ -174,8 +174,8 @@ TEST_F(SpriteDemoTest, TheLanternTurnsTheShadowsAwayAndFadesThemWithDistance)
         // The shadow points away from the lantern, within about 25 degrees.
         const double awayX = hero.x - lantern.x;
         const double awayY = hero.y - lantern.y;
-        const double cosine = (shadow.x * awayX + shadow.y * awayY) / std::hypot(shadow.x, shadow.y) /
-                              std::hypot(awayX, awayY);
+        const double cosine =
+            (shadow.x * awayX + shadow.y * awayY) / std::hypot(shadow.x, shadow.y) / std::hypot(awayX, awayY);
         EXPECT_GE(cosine, 0.9) << "shadow " << shadow.x << "," << shadow.y << "; from the lantern " << awayX << ","
                                << awayY;
         shadows.push_back(shadow);
@@ -262,8 +262,8 @@ TEST_F(SpriteDemoTest, PrintsItsUsageOnHelp)
 TEST_F(SpriteDemoTest, RefusesBadOptionsWithOneLine)
 {
     const std::vector<std::vector<std::string>> cases = {
-        {"--seed"},    {"--seed", "-1"}, {"--frames", "0"}, {"--frames", "12x"}, {"--save", ""},
-        {"--font", ""}, {"--speed", "2"}, {"7"},
+        {"--seed"},     {"--seed", "-1"}, {"--frames", "0"}, {"--frames", "12x"},
+        {"--save", ""}, {"--font", ""},   {"--speed", "2"},  {"7"},
     };
     for (const auto& args : cases) {
         std::string joined;
