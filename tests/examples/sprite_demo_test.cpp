@@ -323,15 +323,44 @@ TEST_F(SpriteDemoTest, FindsItsSheetsBesideItselfOrInstalledFromAnyFolder)
     }
 }
 
-TEST_F(SpriteDemoTest, ReportsAPictureItCannotSave)
+TEST_F(SpriteDemoTest, ReportsASheetItCannotLoadAndAPictureItCannotSave)
 {
-    const std::string path = dir.path() + "/missing/last.bmp";
-    ChildProcess demo;
-    const ChildOptions o = demoOptions(dir, {"--frames", "2", "--save", path}, "save");
-    ASSERT_EQ(runDemo(&demo, o), 1);
-    std::string err;
-    ASSERT_TRUE(readFile(o.stderrPath, &err));
-    EXPECT_NE(err.find("sprite_demo: cannot save " + path + ": "), std::string::npos) << err;
+    // The executable beside a full set of sheets, one of which is no picture.
+    const std::string broken = dir.path() + "/broken";
+    ASSERT_EQ(mkdir(broken.c_str(), 0755), 0);
+    ASSERT_TRUE(copyFile(SPRITE_DEMO_EXECUTABLE, broken + "/sprite_demo"));
+    ASSERT_EQ(chmod((broken + "/sprite_demo").c_str(), 0755), 0);
+    for (const char* sheet : {"WalkerRed.bmp", "WalkerBlue.bmp", "WalkerGreen.bmp", "Floor.bmp", "Spark.bmp"})
+        ASSERT_TRUE(copyFile(std::string(MAZE_RUN_DIR) + "/" + sheet, broken + "/" + sheet));
+    ASSERT_TRUE(writeFile(broken + "/WalkerViolet.bmp", "not a picture\n"));
+
+    struct Case {
+        const char* name;
+        std::string program;
+        std::vector<std::string> args;
+        std::string line;
+    };
+    const std::string unsaved = dir.path() + "/missing/last.bmp";
+    const std::vector<Case> cases = {
+        {"a broken sheet",
+         broken + "/sprite_demo",
+         {"--frames", "2"},
+         "sprite_demo: cannot load " + broken + "/WalkerViolet.bmp: "},
+        {"no such folder",
+         SPRITE_DEMO_EXECUTABLE,
+         {"--frames", "2", "--save", unsaved},
+         "sprite_demo: cannot save " + unsaved + ": "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChildOptions o = demoOptions(dir, c.args, "failure");
+        o.program = c.program;
+        ChildProcess demo;
+        ASSERT_EQ(runDemo(&demo, o), 1);
+        std::string err;
+        ASSERT_TRUE(readFile(o.stderrPath, &err));
+        EXPECT_NE(err.find(c.line), std::string::npos) << err;
+    }
 }
 
 }  // namespace
