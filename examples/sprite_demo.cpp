@@ -66,7 +66,7 @@ const int FRAME = 32;               // walker frame size in the sheets
 const int HEADINGS = 8;             // heading sectors, sector 0 starting straight up
 const int STEPS = 4;                // walk frames per heading
 const double STRIDE = 4.0;          // pixels walked per walk frame
-const int THINK_EVERY = 12;         // frames between two arrival checks of one walker
+const int THINK_EVERY = 24;         // frames between two arrival checks of one walker
 const double WANDER_TURN = 0.015;   // radians a frame the wanderer's path bends
 const int SHADOW_START_ALPHA = 1;   // the lantern sets the real one on the first frame
 const int SPARK = 16;               // marker frame size
@@ -316,13 +316,18 @@ double normaliseAngle(double angle)
     return angle;
 }
 
-// The wanderer bends its path a little each frame and turns back at the world's edges.
+// The wanderer bends its path a little each frame and turns back at the world's edges (only while it
+// heads outward, so that it never turns to and fro on an edge).
 void wander(Sprite* s)
 {
     s->moveAngle = normaliseAngle(s->moveAngle + WANDER_TURN);
     s->moveAlongAngle(1.0, HEADINGS);
-    if (s->x < 0.0 || s->x > WORLD_WIDTH - FRAME) s->moveAngle = normaliseAngle(Pi - s->moveAngle);
-    if (s->y < 0.0 || s->y > WORLD_HEIGHT - FRAME) s->moveAngle = normaliseAngle(-s->moveAngle);
+    const double across = std::cos(s->moveAngle);
+    const double down = std::sin(s->moveAngle);
+    if ((s->x < 0.0 && across < 0.0) || (s->x > WORLD_WIDTH - FRAME && across > 0.0))
+        s->moveAngle = normaliseAngle(Pi - s->moveAngle);
+    if ((s->y < 0.0 && down < 0.0) || (s->y > WORLD_HEIGHT - FRAME && down > 0.0))
+        s->moveAngle = normaliseAngle(-s->moveAngle);
 }
 
 // One frame of walking: a step, the walk frame, and now and then a look at whether it has arrived
