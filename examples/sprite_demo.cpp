@@ -1,35 +1,50 @@
-// sprite_demo - a dozen walkers crossing a flagstone floor: every Sprite feature in one game loop.
+// sprite_demo - walkers crossing a flagstone world under a moving lantern: every Sprite feature in one
+// game loop.
 //
-// Each walker is a copy of one of four colour-keyed sheets (eight headings, four walk frames each) with
-// a translucent drop shadow of its own. It walks toward a destination with moveTowardDest(), which picks
-// the frame of its heading, and is given a new destination once atDest() says it has arrived. Walkers
+// The world is four times the window; the view (a camera: the offsets given to Sprite::draw) follows
+// the red walker. Each walker is a copy of one of four colour-keyed sheets (eight headings, four walk
+// frames each) with a translucent drop shadow of its own. Walkers go to destinations with
+// moveTowardDest(), which picks the frame of the heading, and are sent on once atDest() says they have
+// arrived; the violet wanderer instead follows a slowly turning angle with moveAlongAngle(), and its
+// sheet takes its key from its top-left pixel. A lantern circles the red walker: every shadow points
+// away from it and grows longer and fainter with the distance (setShadowOffset, recolourShadow). Walkers
 // whose frame boxes meet are tested pixel by pixel: a box-only near miss shows both boxes outlined, a
-// real touch shows a yellow spark where they met, and the two turn away to new destinations.
+// real touch shows a yellow spark where they met, and the two turn away. A legend names all this.
 //
-// Usage (from the folder holding the sheets, build/run after a build):
-//     ./sprite_demo                                   window; Escape or closing the window ends it
-//     ./sprite_demo --seed 7 --frames 300 --save last.bmp
+// Usage:
+//     sprite_demo                                   window; Escape or closing the window ends it
+//     sprite_demo --seed 7 --frames 300 --save last.bmp
 //
 // Options:
 //     --seed N      the scene's random seed (default 1); the same seed gives the same scene
 //     --frames N    end after N frames (default: run until closed)
-//     --save FILE   write the last picture drawn to FILE as a BMP
+//     --save FILE   write the last picture drawn to FILE as a BMP, and say where the view stood
+//     --font FILE   the legend's TrueType font (default: DejaVu Sans); without it, no legend
+//     --help        this text
 //
-// Limits: reads "WalkerRed.bmp", "WalkerBlue.bmp", "WalkerGreen.bmp", "WalkerViolet.bmp",
-// "Floor.bmp" and "Spark.bmp" from the working folder (the build draws them with tools/make_sprites).
-// Motion is counted in frames, not milliseconds, so a run is the same on a slow machine, only slower.
-// atDest() writes its arrival trace to the standard error stream. Exit status 0, or 1 with one line on
-// the standard error stream when SDL, a sheet, an option or the saved picture fails.
+// Limits: reads "WalkerRed.bmp", "WalkerBlue.bmp", "WalkerGreen.bmp", "WalkerViolet.bmp", "Floor.bmp"
+// and "Spark.bmp" from beside the executable (the build's run folder) or from the installed data folder
+// "../share/maze" beside it, whatever the working folder. Motion is counted in frames, not
+// milliseconds, so a run is the same on a slow machine, only slower. atDest() writes its arrival trace
+// to the standard error stream each time a walker asks. Exit status 0; 2 with one line for a bad option;
+// 1 with one line on the standard error stream when SDL, the sheets or the saved picture fail. A missing
+// font costs only the legend, with one line.
 
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <new>
+#include <string>
 
 #include "SDL.h"
+#include "demo_camera.h"
+#include "demo_legend.h"
+#include "demo_light.h"
+#include "demo_sheets.h"
 #include "sprite.h"
 
 namespace {
@@ -40,27 +55,29 @@ namespace {
 
 const int SCREEN_WIDTH = 640;
 const int SCREEN_HEIGHT = 480;
+const int WORLD_WIDTH = 2 * SCREEN_WIDTH;
+const int WORLD_HEIGHT = 2 * SCREEN_HEIGHT;
 const Uint32 FRAME_MS = 1000 / 60;  // the loop holds about 60 frames a second
 
-const int WALKERS = 12;
-const int FRAME = 32;        // walker frame size in the sheets
-const int HEADINGS = 8;      // heading sectors, sector 0 starting straight up
-const int STEPS = 4;         // walk frames per heading
-const double STRIDE = 4.0;   // pixels walked per walk frame
-const int THINK_EVERY = 12;  // frames between two arrival checks of one walker
-const int SHADOW_X = 5;      // shadow offset, pixels right and down
-const int SHADOW_Y = 6;
-const int SHADOW_ALPHA = 110;       // of 255
+const int WALKERS = 24;
+const int HERO = 0;                 // the walker the view follows, the only red one
+const int WANDERER = 1;             // the one that walks along an angle
+const int FRAME = 32;               // walker frame size in the sheets
+const int HEADINGS = 8;             // heading sectors, sector 0 starting straight up
+const int STEPS = 4;                // walk frames per heading
+const double STRIDE = 4.0;          // pixels walked per walk frame
+const int THINK_EVERY = 24;         // frames between two arrival checks of one walker
+const double WANDER_TURN = 0.015;   // radians a frame the wanderer's path bends
+const int SHADOW_START_ALPHA = 1;   // the lantern sets the real one on the first frame
 const int SPARK = 16;               // marker frame size
 const int SPARK_FRAMES_SHOWN = 40;  // how long a spark stays after a touch
 
-const int PLACES = 5;  // meeting places, top-left corners of a walker standing there
-const int PLACE_X[PLACES] = {96, 512, 304, 96, 512};
-const int PLACE_Y[PLACES] = {80, 80, 224, 368, 368};
+const int PLACE_COLUMNS = 3;  // meeting places, a grid of top-left corners of a walker standing there
+const int PLACE_ROWS = 3;
 const int PLACE_SPREAD = 28;
 
-const char* const SHEET_FILES[] = {"WalkerRed.bmp", "WalkerBlue.bmp", "WalkerGreen.bmp", "WalkerViolet.bmp"};
-const int SHEETS = sizeof SHEET_FILES / sizeof SHEET_FILES[0];
+// The sheets in the order of DEMO_SHEET_FILES: four walkers, the floor, the spark.
+enum SheetIndex { SHEET_RED, SHEET_BLUE, SHEET_GREEN, SHEET_VIOLET, WALKER_SHEETS };
 
 //------------------------------------------------------------------------------------------------------
 // Types
@@ -70,22 +87,29 @@ struct Options {
     unsigned long seed = 1;
     long frames = -1;  // -1: until the window is closed
     const char* savePath = nullptr;
+    const char* fontPath = DEMO_LEGEND_FONT;
+    bool help = false;
 };
 
 struct Walker {
     Sprite* sprite = nullptr;  // a copy of one of the scene's sheets, with its own shadow
+    bool wanders = false;      // walks along moveAngle instead of toward a destination
     double walked = 0.0;       // distance walked, for the walk frame
     int sparkFrames = 0;       // frames the spark is still shown
-    int sparkX = 0;            // where the spark stands
+    int sparkX = 0;            // where the spark stands, in the world
     int sparkY = 0;
     bool nearMiss = false;  // this frame: a box meets another walker's box, no pixel does
 };
 
 struct Scene {
     SDL_Surface* screen = nullptr;
+    std::string sheetFolder;
     Sprite* floor = nullptr;
     Sprite* spark = nullptr;
     Walker walkers[WALKERS];  // each holds one of the four walker sheets
+    DemoCamera camera;
+    DemoLight light;
+    DemoLegend legend;
     Uint32 random = 1;
     long frame = 0;
     bool quit = false;
@@ -94,6 +118,16 @@ struct Scene {
 //------------------------------------------------------------------------------------------------------
 // Options
 //------------------------------------------------------------------------------------------------------
+
+const char* const USAGE = "usage: sprite_demo [--seed N] [--frames N] [--save FILE] [--font FILE] [--help]\n"
+                          "Walkers on a world larger than the window, the view following the red one.\n"
+                          "  --seed N      the scene's random seed (default 1); the same seed gives the same scene\n"
+                          "  --frames N    end after N frames (default: run until the window is closed)\n"
+                          "  --save FILE   write the last picture to FILE as a BMP and print where the view stood\n"
+                          "  --font FILE   the legend's TrueType font (default: %s)\n"
+                          "  --help        print this and end\n"
+                          "Keys: Escape ends it, as does closing the window.\n"
+                          "The sheets are read from the executable's folder or from ../share/maze beside it.\n";
 
 // A whole decimal number from min to max, or false.
 bool parseNumber(const char* text, long min, long max, long* value)
@@ -106,29 +140,41 @@ bool parseNumber(const char* text, long min, long max, long* value)
     return ok;
 }
 
+// One option and its value at argv[*i], stepping *i past the value; false for anything else.
+bool parseOption(int argc, char* argv[], int* i, Options* options)
+{
+    const char* name = argv[*i];
+    const char* value = *i + 1 < argc ? argv[*i + 1] : nullptr;
+    long number = 0;
+    bool ok = true;
+    if (std::strcmp(name, "--help") == 0) {
+        options->help = true;
+        return true;
+    }
+    if (std::strcmp(name, "--seed") == 0 && value && parseNumber(value, 0, LONG_MAX, &number))
+        options->seed = (unsigned long)number;
+    else if (std::strcmp(name, "--frames") == 0 && value && parseNumber(value, 1, LONG_MAX, &number))
+        options->frames = number;
+    else if (std::strcmp(name, "--save") == 0 && value && value[0] != '\0')
+        options->savePath = value;
+    else if (std::strcmp(name, "--font") == 0 && value && value[0] != '\0')
+        options->fontPath = value;
+    else
+        ok = false;
+    if (ok) ++*i;
+    return ok;
+}
+
 bool parseOptions(int argc, char* argv[], Options* options)
 {
     bool ok = true;
     for (int i = 1; ok && i < argc; ++i) {
-        const bool hasValue = i + 1 < argc;
-        long number = 0;
-        if (std::strcmp(argv[i], "--seed") == 0 && hasValue && parseNumber(argv[i + 1], 0, LONG_MAX, &number)) {
-            options->seed = (unsigned long)number;
-            ++i;
-        } else if (std::strcmp(argv[i], "--frames") == 0 && hasValue &&
-                   parseNumber(argv[i + 1], 1, LONG_MAX, &number)) {
-            options->frames = number;
-            ++i;
-        } else if (std::strcmp(argv[i], "--save") == 0 && hasValue && argv[i + 1][0] != '\0') {
-            options->savePath = argv[i + 1];
-            ++i;
-        } else {
+        ok = parseOption(argc, argv, &i, options);
+        if (!ok)
             std::fprintf(stderr,
                          "sprite_demo: bad option \"%s\"; usage: sprite_demo [--seed N] [--frames N] "
-                         "[--save FILE]\n",
+                         "[--save FILE] [--font FILE] [--help]\n",
                          argv[i]);
-            ok = false;
-        }
     }
     return ok;
 }
@@ -144,43 +190,64 @@ int randomBelow(Scene* scene, int bound)
     return (int)((scene->random >> 8) % (Uint32)bound);
 }
 
-// Walkers head for a few meeting places, each to a spot a little off its centre, so they meet often.
+// Walkers head for a few meeting places spread over the world, each to a spot a little off its centre,
+// so they meet often.
 void pickDestination(Scene* scene, Walker* walker)
 {
-    const int place = randomBelow(scene, PLACES);
-    const int x = PLACE_X[place] + randomBelow(scene, 2 * PLACE_SPREAD + 1) - PLACE_SPREAD;
-    const int y = PLACE_Y[place] + randomBelow(scene, 2 * PLACE_SPREAD + 1) - PLACE_SPREAD;
-    walker->sprite->setDest(x, y);
+    const int column = randomBelow(scene, PLACE_COLUMNS);
+    const int row = randomBelow(scene, PLACE_ROWS);
+    const int placeX = (2 * column + 1) * WORLD_WIDTH / (2 * PLACE_COLUMNS) - FRAME / 2;
+    const int placeY = (2 * row + 1) * WORLD_HEIGHT / (2 * PLACE_ROWS) - FRAME / 2;
+    walker->sprite->setDest(placeX + randomBelow(scene, 2 * PLACE_SPREAD + 1) - PLACE_SPREAD,
+                            placeY + randomBelow(scene, 2 * PLACE_SPREAD + 1) - PLACE_SPREAD);
 }
 
-// Loads a sheet with its key colour, or prints why not and gives null.
-Sprite* loadSheet(const char* file, int frameWidth, int frameHeight, int frames)
+// Loads a sheet with its key colour, or prints why not and gives null. The violet sheet takes its key
+// from its top-left pixel, which the sheets leave in the key colour; the others name magenta.
+Sprite* loadSheet(const Scene& scene, int index, int frameWidth, int frameHeight, int frames)
 {
-    Sprite* sheet = new (std::nothrow) Sprite(file, frameWidth, frameHeight, frames);
+    const char* file = DEMO_SHEET_FILES[index];
+    const std::string path = sheetPath(scene.sheetFolder, file);
+    Sprite* sheet = new (std::nothrow) Sprite(path.c_str(), frameWidth, frameHeight, frames);
     if (sheet == nullptr) {
-        std::fprintf(stderr, "sprite_demo: out of memory loading %s\n", file);
+        std::fprintf(stderr, "sprite_demo: out of memory loading %s\n", path.c_str());
     } else if (sheet->image == nullptr) {
-        std::fprintf(stderr, "sprite_demo: cannot load %s: %s\n", file, SDL_GetError());
+        std::fprintf(stderr, "sprite_demo: cannot load %s: %s\n", path.c_str(), SDL_GetError());
         delete sheet;
         sheet = nullptr;
+    } else if (index == SHEET_VIOLET) {
+        sheet->setColourKeyFromFirstPixel();
     } else {
         sheet->setColourKey(255, 0, 255);
     }
     return sheet;
 }
 
+// The wanderer is made empty and handed the sheet with copyFrom(); the others with the copy constructor.
+Sprite* copySheet(const Sprite& sheet, bool byCopyFrom)
+{
+    Sprite* copy = byCopyFrom ? new (std::nothrow) Sprite() : new (std::nothrow) Sprite(sheet);
+    if (copy != nullptr && byCopyFrom && copy->copyFrom(sheet) != 1) {
+        delete copy;
+        copy = nullptr;
+    }
+    return copy;
+}
+
 // A walker: a copy of its sheet (sharing the surface and its key), a shadow, a place and a destination.
 bool startWalker(Scene* scene, int index, const Sprite& sheet)
 {
     Walker* walker = &scene->walkers[index];
-    walker->sprite = new (std::nothrow) Sprite(sheet);
-    bool ok = walker->sprite != nullptr && walker->sprite->makeShadow(SHADOW_X, SHADOW_Y, 0, SHADOW_ALPHA) == 1;
+    walker->wanders = index == WANDERER;
+    walker->sprite = copySheet(sheet, walker->wanders);
+    bool ok = walker->sprite != nullptr && walker->sprite->makeShadow(0, 0, 0, SHADOW_START_ALPHA) == 1;
     if (ok) {
         Sprite* s = walker->sprite;
         s->framesPerDirection = STEPS;
         s->speed = 0.8 + randomBelow(scene, 9) / 10.0;  // pixels per frame
-        s->x = randomBelow(scene, SCREEN_WIDTH - FRAME);
-        s->y = randomBelow(scene, SCREEN_HEIGHT - FRAME);
+        s->x = randomBelow(scene, WORLD_WIDTH - FRAME);
+        s->y = randomBelow(scene, WORLD_HEIGHT - FRAME);
+        s->moveAngle = randomBelow(scene, 628) / 100.0 - Pi / 2.0;
         pickDestination(scene, walker);
     } else {
         std::fprintf(stderr, "sprite_demo: cannot make walker %d: %s\n", index, SDL_GetError());
@@ -188,15 +255,23 @@ bool startWalker(Scene* scene, int index, const Sprite& sheet)
     return ok;
 }
 
+// The walker's sheet: red for the followed one alone, violet for the wanderer, the rest in turn.
+int sheetOfWalker(int index)
+{
+    if (index == HERO) return SHEET_RED;
+    if (index == WANDERER) return SHEET_VIOLET;
+    return SHEET_BLUE + (index - 2) % (WALKER_SHEETS - 1);
+}
+
 // Each sheet is loaded once; the walkers are copies of it, and once they hold it the loaded sprite
 // goes: a sheet lives as long as some sprite holds it.
 bool startWalkers(Scene* scene)
 {
-    Sprite* sheets[SHEETS] = {};
+    Sprite* sheets[WALKER_SHEETS] = {};
     bool ok = true;
-    for (int i = 0; ok && i < SHEETS; ++i)
-        ok = (sheets[i] = loadSheet(SHEET_FILES[i], FRAME, FRAME, HEADINGS * STEPS)) != nullptr;
-    for (int i = 0; ok && i < WALKERS; ++i) ok = startWalker(scene, i, *sheets[i % SHEETS]);
+    for (int i = 0; ok && i < WALKER_SHEETS; ++i)
+        ok = (sheets[i] = loadSheet(*scene, i, FRAME, FRAME, HEADINGS * STEPS)) != nullptr;
+    for (int i = 0; ok && i < WALKERS; ++i) ok = startWalker(scene, i, *sheets[sheetOfWalker(i)]);
     for (Sprite* sheet : sheets) delete sheet;
     return ok;
 }
@@ -213,8 +288,9 @@ bool startScene(Scene* scene, const Options& options)
     } else {
         SDL_WM_SetCaption("sprite_demo", "sprite_demo");
         ok = startWalkers(scene);
-        ok = ok && (scene->floor = loadSheet("Floor.bmp", 32, 32, 1)) != nullptr;
-        ok = ok && (scene->spark = loadSheet("Spark.bmp", SPARK, SPARK, 2)) != nullptr;
+        ok = ok && (scene->floor = loadSheet(*scene, WALKER_SHEETS, 32, 32, 1)) != nullptr;
+        ok = ok && (scene->spark = loadSheet(*scene, WALKER_SHEETS + 1, SPARK, SPARK, 2)) != nullptr;
+        if (ok) startLegend(&scene->legend, options.fontPath, scene->screen->format);  // or none, said once
     }
     return ok;
 }
@@ -232,22 +308,56 @@ void pollEvents(Scene* scene)
     }
 }
 
-// One frame of walking: a step toward the destination, the walk frame, and now and then a look at
-// whether it has arrived (atDest() traces every look, so walkers do not ask every frame).
+// An angle brought into [-Pi/2, 3Pi/2), where the frame choice finds sectors 0 to 7.
+double normaliseAngle(double angle)
+{
+    while (angle < -Pi / 2.0) angle += 2.0 * Pi;
+    while (angle >= 3.0 * Pi / 2.0) angle -= 2.0 * Pi;
+    return angle;
+}
+
+// The wanderer bends its path a little each frame and turns back at the world's edges (only while it
+// heads outward, so that it never turns to and fro on an edge).
+void wander(Sprite* s)
+{
+    s->moveAngle = normaliseAngle(s->moveAngle + WANDER_TURN);
+    s->moveAlongAngle(1.0, HEADINGS);
+    const double across = std::cos(s->moveAngle);
+    const double down = std::sin(s->moveAngle);
+    if ((s->x < 0.0 && across < 0.0) || (s->x > WORLD_WIDTH - FRAME && across > 0.0))
+        s->moveAngle = normaliseAngle(Pi - s->moveAngle);
+    if ((s->y < 0.0 && down < 0.0) || (s->y > WORLD_HEIGHT - FRAME && down > 0.0))
+        s->moveAngle = normaliseAngle(-s->moveAngle);
+}
+
+// One frame of walking: a step, the walk frame, and now and then a look at whether it has arrived
+// (atDest() traces every look, so walkers do not ask every frame).
 void updateWalker(Scene* scene, int index)
 {
     Walker* walker = &scene->walkers[index];
     Sprite* s = walker->sprite;
     const double oldX = s->x;
     const double oldY = s->y;
-    s->moveTowardDest(1.0, -1);  // eight headings from the sheet's 32 frames, 4 per heading
+    if (walker->wanders)
+        wander(s);
+    else
+        s->moveTowardDest(1.0, -1);  // eight headings from the sheet's 32 frames, 4 per heading
     const double dx = s->x - oldX;
     const double dy = s->y - oldY;
     walker->walked += dx * dx + dy * dy > 0.0 ? s->speed : 0.0;
     s->frame = s->frame - s->frame % STEPS + (int)(walker->walked / STRIDE) % STEPS;
-    if ((scene->frame + index) % THINK_EVERY == 0 && s->atDest()) pickDestination(scene, walker);
+    if (!walker->wanders && (scene->frame + index) % THINK_EVERY == 0 && s->atDest()) pickDestination(scene, walker);
     if (walker->sparkFrames > 0) --walker->sparkFrames;
     walker->nearMiss = false;
+}
+
+// After a touch: a new destination, or for the wanderer a turn about.
+void turnAway(Scene* scene, Walker* walker)
+{
+    if (walker->wanders)
+        walker->sprite->moveAngle = normaliseAngle(walker->sprite->moveAngle + Pi);
+    else
+        pickDestination(scene, walker);
 }
 
 // Box test first, the pixel test only for boxes that meet; a touch sparks and turns both away.
@@ -258,7 +368,7 @@ void collideWalkers(Scene* scene, Walker* a, Walker* b)
             const int x = (int)((a->sprite->x + b->sprite->x) / 2.0) + (FRAME - SPARK) / 2;
             const int y = (int)((a->sprite->y + b->sprite->y) / 2.0) + (FRAME - SPARK) / 2;
             for (Walker* w : {a, b}) {
-                if (w->sparkFrames == 0) pickDestination(scene, w);  // once per touch, not every frame of it
+                if (w->sparkFrames == 0) turnAway(scene, w);  // once per touch, not every frame of it
                 w->sparkFrames = SPARK_FRAMES_SHOWN;
                 w->sparkX = x;
                 w->sparkY = y;
@@ -270,11 +380,21 @@ void collideWalkers(Scene* scene, Walker* a, Walker* b)
     }
 }
 
+// The lantern moves on, every shadow turns from it, and the view follows the red walker.
+void updateViewAndLight(Scene* scene)
+{
+    const Sprite& hero = *scene->walkers[HERO].sprite;
+    scene->light = moveLight(scene->frame, hero);
+    for (const Walker& w : scene->walkers) castShadow(w.sprite, scene->light);
+    scene->camera = followSprite(hero, WORLD_WIDTH, WORLD_HEIGHT, SCREEN_WIDTH, SCREEN_HEIGHT);
+}
+
 void updateScene(Scene* scene)
 {
     for (int i = 0; i < WALKERS; ++i) updateWalker(scene, i);
     for (int i = 0; i < WALKERS; ++i)
         for (int j = i + 1; j < WALKERS; ++j) collideWalkers(scene, &scene->walkers[i], &scene->walkers[j]);
+    updateViewAndLight(scene);
     ++scene->frame;
 }
 
@@ -282,22 +402,28 @@ void updateScene(Scene* scene)
 // Drawing
 //------------------------------------------------------------------------------------------------------
 
+// The floor tiles laid from the world's corner, only those the view shows.
 void drawFloor(Scene* scene)
 {
-    for (int y = 0; y < SCREEN_HEIGHT; y += scene->floor->frameHeight) {
-        for (int x = 0; x < SCREEN_WIDTH; x += scene->floor->frameWidth) {
-            scene->floor->x = x;
-            scene->floor->y = y;
-            scene->floor->draw(scene->screen, 0, 0);
+    Sprite* tile = scene->floor;
+    const DemoCamera& view = scene->camera;
+    const int firstX = view.x - view.x % tile->frameWidth;
+    const int firstY = view.y - view.y % tile->frameHeight;
+    for (int y = firstY; y < view.y + SCREEN_HEIGHT; y += tile->frameHeight) {
+        for (int x = firstX; x < view.x + SCREEN_WIDTH; x += tile->frameWidth) {
+            tile->x = x;
+            tile->y = y;
+            tile->draw(scene->screen, view.x, view.y);
         }
     }
 }
 
-void outlineBox(SDL_Surface* screen, const Sprite* s)
+void outlineBox(Scene* scene, const Sprite* s)
 {
+    SDL_Surface* screen = scene->screen;
     const Uint32 colour = SDL_MapRGB(screen->format, 0x78, 0xDC, 0xFF);
-    const Sint16 x = (Sint16)s->x;
-    const Sint16 y = (Sint16)s->y;
+    const Sint16 x = (Sint16)((int)s->x - scene->camera.x);
+    const Sint16 y = (Sint16)((int)s->y - scene->camera.y);
     const Uint16 w = (Uint16)s->frameWidth;
     const Uint16 h = (Uint16)s->frameHeight;
     // cppcheck-suppress constVariable ; SDL_FillRect writes the clipped rectangle back
@@ -305,10 +431,9 @@ void outlineBox(SDL_Surface* screen, const Sprite* s)
     for (SDL_Rect& edge : edges) SDL_FillRect(screen, &edge, colour);
 }
 
-void drawScene(Scene* scene)
+// Walkers lower in the world stand in front: drawn in order of y, each on its shadow.
+void drawWalkers(Scene* scene)
 {
-    drawFloor(scene);
-    // Walkers lower on the screen stand in front: draw in order of y.
     int order[WALKERS] = {};
     for (int i = 0; i < WALKERS; ++i) {
         int j = i;
@@ -316,16 +441,29 @@ void drawScene(Scene* scene)
             order[j] = order[j - 1];
         order[j] = i;
     }
-    for (int i : order) scene->walkers[i].sprite->draw(scene->screen, 0, 0);  // shadow, then walker
+    for (int i : order) scene->walkers[i].sprite->draw(scene->screen, scene->camera.x, scene->camera.y);
+}
+
+void drawMarks(Scene* scene)
+{
     for (const Walker& w : scene->walkers) {
-        if (w.nearMiss) outlineBox(scene->screen, w.sprite);
+        if (w.nearMiss) outlineBox(scene, w.sprite);
         if (w.sparkFrames > 0) {
             scene->spark->x = w.sparkX;
             scene->spark->y = w.sparkY;
             scene->spark->frame = (w.sparkFrames / 4) % 2;
-            scene->spark->draw(scene->screen, 0, 0);
+            scene->spark->draw(scene->screen, scene->camera.x, scene->camera.y);
         }
     }
+}
+
+void drawScene(Scene* scene)
+{
+    drawFloor(scene);
+    drawWalkers(scene);
+    drawMarks(scene);
+    drawLight(scene->screen, scene->light, scene->camera.x, scene->camera.y);
+    drawLegend(scene->screen, scene->legend);
     if (SDL_Flip(scene->screen) != 0) std::fprintf(stderr, "sprite_demo: SDL_Flip: %s\n", SDL_GetError());
 }
 
@@ -340,15 +478,21 @@ void holdFrameRate(Uint32 frameStart)
 // End
 //------------------------------------------------------------------------------------------------------
 
+// The picture, and on stdout where the view stood in the world when it was drawn.
 bool savePicture(const Scene& scene, const char* path)
 {
     const bool saved = SDL_SaveBMP(scene.screen, path) == 0;
-    if (!saved) std::fprintf(stderr, "sprite_demo: cannot save %s: %s\n", path, SDL_GetError());
+    if (saved)
+        std::printf("sprite_demo: saved %s, the view at %d,%d of the %dx%d world\n", path, scene.camera.x,
+                    scene.camera.y, WORLD_WIDTH, WORLD_HEIGHT);
+    else
+        std::fprintf(stderr, "sprite_demo: cannot save %s: %s\n", path, SDL_GetError());
     return saved;
 }
 
 void endScene(Scene* scene)
 {
+    endLegend(&scene->legend);
     for (const Walker& w : scene->walkers) delete w.sprite;
     delete scene->spark;
     delete scene->floor;
@@ -359,11 +503,21 @@ void endScene(Scene* scene)
 
 int main(int argc, char* argv[])
 {
-    // Start
+    // Start: options, the sheets' folder, the window and the scene
     Options options;
-    if (!parseOptions(argc, argv, &options)) return 1;
+    if (!parseOptions(argc, argv, &options)) return 2;
+    if (options.help) {
+        std::printf(USAGE, DEMO_LEGEND_FONT);
+        return 0;
+    }
     Scene scene;
+    std::string looked;
+    if (!findSheetFolder(argv[0], &scene.sheetFolder, &looked)) {
+        std::fprintf(stderr, "sprite_demo: cannot find the sheets; looked in %s\n", looked.c_str());
+        return 1;
+    }
     bool ok = startScene(&scene, options);
+    if (ok) updateViewAndLight(&scene);
 
     // Loop: events, update, draw, then hold the frame rate
     while (ok && !scene.quit && scene.frame != options.frames) {

@@ -20,7 +20,7 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-(cd "$run" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./sprite_demo --seed 2 --frames 180 \
-    --save "$work/last.bmp" 2>/dev/null)
+(cd "$run" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./sprite_demo --seed 32 --frames 210 \
+    --save "$work/last.bmp" >/dev/null 2>&1)
 "$convert" "$work/last.bmp" -strip -define png:exclude-chunks=date,time "png:$out"
 echo "demo-screenshot: wrote $out"

@@ -17,6 +17,7 @@ run_packages() {
     sed 's/#.*//' <<'EOF_RUN'
 make g++ cmake pkg-config
 libsdl1.2-dev libsdl-image1.2-dev
+libsdl-ttf2.0-dev fonts-dejavu-core # the sprite example's legend: SDL_ttf and its font
 EOF_RUN
 }
 

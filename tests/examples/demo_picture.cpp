@@ -14,15 +14,45 @@ uint32_t colourAt(const RgbImage& image, int x, int y)
     return (uint32_t)p[0] << 16 | (uint32_t)p[1] << 8 | p[2];
 }
 
-// Each channel of the pixel between a quarter and four fifths of the floor's: a translucent shadow.
-bool shadowOf(const unsigned char* pixel, const unsigned char* floor)
+bool sameColour(const unsigned char* a, const unsigned char* b)
+{
+    return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
+}
+
+}  // namespace
+
+bool isShadowOf(const unsigned char* pixel, const unsigned char* floor)
 {
     bool shaded = true;
     for (int c = 0; c < 3; ++c) shaded = shaded && pixel[c] * 5 <= floor[c] * 4 && pixel[c] * 4 >= floor[c];
     return shaded;
 }
 
-}  // namespace
+const unsigned char* floorAt(const DemoSheets& sheets, const DemoFloorPhase& phase, int x, int y)
+{
+    return sheets.floor.at((x + phase.x) % sheets.floor.width, (y + phase.y) % sheets.floor.height);
+}
+
+bool findFloorPhase(const RgbImage& picture, int left, int top, const DemoSheets& sheets, DemoFloorPhase* phase)
+{
+    // Every fourth pixel across and down is plenty: the tile's joints and specks fix its phase.
+    const int step = 4;
+    int best = -1;
+    for (int py = 0; py < sheets.floor.height; ++py) {
+        for (int px = 0; px < sheets.floor.width; ++px) {
+            const DemoFloorPhase candidate = {px, py};
+            int matches = 0;
+            for (int y = 0; y < DEMO_HEIGHT; y += step)
+                for (int x = 0; x < DEMO_WIDTH; x += step)
+                    matches += sameColour(picture.at(left + x, top + y), floorAt(sheets, candidate, x, y));
+            if (matches > best) {
+                best = matches;
+                *phase = candidate;
+            }
+        }
+    }
+    return best * 3 >= (DEMO_WIDTH / step) * (DEMO_HEIGHT / step);
+}
 
 bool loadDemoSheets(const std::string& folder, DemoSheets* sheets, std::string* why)
 {
@@ -48,7 +78,8 @@ bool loadDemoSheets(const std::string& folder, DemoSheets* sheets, std::string* 
     return ok;
 }
 
-DemoCounts countDemoPicture(const RgbImage& picture, int left, int top, const DemoSheets& sheets)
+DemoCounts countDemoPicture(const RgbImage& picture, int left, int top, const DemoSheets& sheets,
+                            const DemoFloorPhase& phase)
 {
     DemoCounts counts;
     std::vector<int> ownSeen(sheets.ownColours.size(), 0);
@@ -56,7 +87,7 @@ DemoCounts countDemoPicture(const RgbImage& picture, int left, int top, const De
     for (int y = 0; y < DEMO_HEIGHT; ++y) {
         for (int x = 0; x < DEMO_WIDTH; ++x) {
             const uint32_t colour = colourAt(picture, left + x, top + y);
-            const unsigned char* floor = sheets.floor.at(x % sheets.floor.width, y % sheets.floor.height);
+            const unsigned char* floor = floorAt(sheets, phase, x, y);
             counts.key += colour == KEY;
             counts.marker += colour == MARKER;
             counts.black += colour == 0;
@@ -64,13 +95,10 @@ DemoCounts countDemoPicture(const RgbImage& picture, int left, int top, const De
                 ++counts.walker;
                 for (size_t s = 0; s < sheets.ownColours.size(); ++s)
                     ownSeen[s] += static_cast<int>(sheets.ownColours[s].count(colour));
-            } else if (colour == colourAt(sheets.floor, x % sheets.floor.width, y % sheets.floor.height)) {
+            } else if (sameColour(picture.at(left + x, top + y), floor)) {
                 ++counts.floor;
-            } else if (shadowOf(picture.at(left + x, top + y), floor)) {
+            } else if (isShadowOf(picture.at(left + x, top + y), floor)) {
                 ++counts.shadow;
-                const int wx = x - DEMO_SHADOW_X;
-                const int wy = y - DEMO_SHADOW_Y;
-                counts.shadowBesideWalker += wx >= 0 && wy >= 0 && isWalker(wx, wy);
             }
         }
     }

@@ -3,6 +3,7 @@
 
 #include "child_process.h"
 #include "demo_picture.h"
+#include "demo_view.h"
 #include "rgb_image.h"
 #include "scratch_dir.h"
 #include "virtual_display.h"
@@ -37,7 +38,7 @@ protected:
 
         ChildOptions o;
         o.program = SPRITE_DEMO_EXECUTABLE;
-        o.args = {"--seed", "2", "--frames", FRAME_LIMIT};
+        o.args = {"--seed", "32", "--frames", FRAME_LIMIT};
         o.workDir = MAZE_RUN_DIR;
         o.setEnv = {{"DISPLAY", display.name()}, {"SDL_AUDIODRIVER", "dummy"}};
         o.unsetEnv = {"SDL_VIDEODRIVER"};
@@ -83,8 +84,9 @@ protected:
 
 TEST_F(SpriteDemoWindowTest, ShowsTheSceneAndEndsOnTheCloseRequest)
 {
-    // Walkers and shadows are in every picture of the scene; a spark only while walkers touch, so
-    // look a few times. The window shows nothing for a moment while the example loads its sheets.
+    // Walkers, shadows and the legend are in every picture of the scene; a spark only while walkers
+    // touch, so look a few times. The window shows nothing for a moment while the example loads its
+    // sheets.
     int sceneShots = 0;
     int markerShots = 0;
     const double deadline = monotonicSeconds() + 30.0;
@@ -95,13 +97,17 @@ TEST_F(SpriteDemoWindowTest, ShowsTheSceneAndEndsOnTheCloseRequest)
         ASSERT_TRUE(screenshot(&shot, &why)) << why;
         ASSERT_EQ(shot.width, ROOT_WIDTH);
         ASSERT_EQ(shot.height, ROOT_HEIGHT);
-        const DemoCounts counts = countDemoPicture(shot, window.x, window.y, sheets);
-        if (counts.floor > DEMO_WIDTH * DEMO_HEIGHT / 2) {
+        DemoFloorPhase phase;
+        if (findFloorPhase(shot, window.x, window.y, sheets, &phase)) {
+            const DemoCounts counts = countDemoPicture(shot, window.x, window.y, sheets, phase);
+            const DemoLegendCounts legend = countLegend(shot, window.x, window.y);
             ++sceneShots;
-            EXPECT_EQ(counts.sheetsSeen, 4);
-            EXPECT_GE(counts.walker, 12 * 60);
+            EXPECT_GE(counts.sheetsSeen, 2);
+            EXPECT_GE(counts.walker, 5 * 60);
             EXPECT_EQ(counts.key, 0);
-            EXPECT_GE(counts.shadowBesideWalker, 12 * 10);
+            EXPECT_GE(counts.shadow, 5 * 30);
+            EXPECT_GE(legend.box, 5000);
+            EXPECT_GE(legend.text, 300);
             markerShots += counts.marker >= 10;
         }
         sleepSeconds(0.2);
