@@ -37,6 +37,7 @@ xdotool libx11-dev                 # the example's window test: window search, k
 libsdl2-2.0-0                      # the leg on SDL 1.2's compatibility layer over SDL 2
 chromium                           # the web page test
 clang-tidy cppcheck clang-format   # make lint
+shellcheck                         # make lint: the shell scripts
 EOF_TEST
 }
 
