@@ -33,6 +33,10 @@
 #include "maze_test_support.h"
 #include "sprite.h"
 
+#ifdef MAZE_TEST_ASAN
+#include <sanitizer/common_interface_defs.h>
+#endif
+
 namespace {
 
 const int KINDS = 5;  // start, finish, wall, empty, navigator
@@ -94,8 +98,8 @@ std::string fieldsOf(const Sprite* s)
 }
 
 // The case being drawn, told on the test's own standard error stream if the
-// process ends inside a draw (a grid index outside the grid ends it there,
-// while the draw's output goes to a capture).
+// process ends inside a draw (a grid index outside the grid or a sanitizer's
+// finding ends it there, while the draw's output goes to a capture).
 int savedStderr = -1;
 std::string unfinishedCase;
 
@@ -186,12 +190,21 @@ protected:
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         savedStderr = dup(2);
         std::atexit(reportUnfinishedCase);
+#ifdef MAZE_TEST_ASAN
+        // A sanitizer's report of a read past a row, made inside a draw,
+        // would go to the capture too.
+        __sanitizer_set_report_fd(reinterpret_cast<void*>((intptr_t)savedStderr));
+        __sanitizer_set_death_callback(reportUnfinishedCase);
+#endif
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) < 0) {
             FAIL() << "SDL_Init: " << SDL_GetError();
         }
     }
 
-    static void TearDownTestSuite() { SDL_Quit(); }
+    static void TearDownTestSuite()
+    {
+        SDL_Quit();
+    }
 
     void SetUp() override
     {
