@@ -394,10 +394,9 @@ protected:
 
 TEST_F(MazeDrawModelTest, GeneratedGridsDrawAsThePassOverEveryCell)
 {
-    // Ten grids of every width; three under AddressSanitizer, whose checks
-    // of every blit and every read make the whole count take seconds.
+    // Ten grids of every width: about a second under the sanitizers.
     const unsigned baseSeed = 19;
-    const int perWidth = randomMazeCount(30) / 3;
+    const int perWidth = 10;
     unsigned seed = baseSeed;
     for (int cols = 0; cols <= 104 && !HasFailure(); cols++) {
         for (int n = 0; n < perWidth && !HasFailure(); n++) {
