@@ -190,7 +190,7 @@ protected:
     // next 20 ms (SDL's first 90 ms give frame 0 under any rule), and gives
     // the navigator frame 7, which the rule never gives, so that a draw
     // that leaves the frame unset shows it too.
-    static void makeTheFrameTell(Maze& maze)
+    static void makeTheFrameTell(const Maze& maze)
     {
         while (SDL_GetTicks() % 240u < 95u || SDL_GetTicks() % 240u >= 220u) {
             SDL_Delay(1);

@@ -82,22 +82,18 @@ private:
 
     std::chrono::steady_clock::time_point started;
     unsigned outerLeft;
-    char outerMessage[MESSAGE_SIZE];
+    char outerMessage[MESSAGE_SIZE] = {};
 
-    static char* message()
-    {
-        static char text[MESSAGE_SIZE];
-        return text;
-    }
+    // The message of the guard running now, and where its process's
+    // children are listed: read by the signal handler.
+    static inline char messageText[MESSAGE_SIZE] = {};
+    static inline char childrenPath[PATH_SIZE] = {};
 
-    static char* childrenFile()
-    {
-        static char path[PATH_SIZE];
-        return path;
-    }
+    static char* message() { return messageText; }
+    static char* childrenFile() { return childrenPath; }
 
     // Async-signal-safe calls only: write, open, read, kill, _exit.
-    static void onAlarm(int)
+    static void onAlarm(int /*signal*/)
     {
         const char* text = message();
         ssize_t written = write(2, text, std::strlen(text));

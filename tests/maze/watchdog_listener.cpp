@@ -27,7 +27,7 @@ public:
         guard = std::make_unique<Watchdog>(MAZE_WATCHDOG_SECONDS, name.c_str());
     }
 
-    void OnTestEnd(const testing::TestInfo&) override { guard.reset(); }
+    void OnTestEnd(const testing::TestInfo& /*info*/) override { guard.reset(); }
 
 private:
     std::unique_ptr<Watchdog> guard;
