@@ -259,8 +259,8 @@ protected:
         }
     }
 
-    // A coordinate on an axis of `count` cells: mostly inside, sometimes
-    // just outside either end or far away.
+    // A coordinate on an axis of `count` cells: mostly inside, often the
+    // last, at times just outside either end.
     static int someCell(int count, std::mt19937& random)
     {
         switch (random() % 8) {
@@ -283,7 +283,7 @@ protected:
         }
     }
 
-    // Generates, draws both ways and compares one case; true if they agree.
+    // Generates one case, draws it both ways and compares the results.
     void drawAndCompare(int cols, unsigned seed)
     {
         std::mt19937 random(seed);
