@@ -39,6 +39,7 @@ libsdl2-2.0-0                      # the leg on SDL 1.2's compatibility layer ov
 chromium                           # the web page test
 clang-tidy cppcheck clang-format   # make lint
 doxygen                            # make docs: the API reference
+shellcheck                         # make lint: the shell scripts
 EOF_TEST
 }
 

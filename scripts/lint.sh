@@ -1,7 +1,7 @@
 #!/bin/sh
 # Lints every C++ file of the project and exits 1 on any finding: the layout
 # of the committed .clang-format, clang-tidy with the checks of .clang-tidy,
-# and cppcheck.  clang-tidy reads the compile commands of a build folder
+# and cppcheck; and every shell script with shellcheck.  clang-tidy reads the compile commands of a build folder
 # configured with the tests and benchmarks (configured here, which takes a
 # second and builds nothing), so each file is checked with the flags it is
 # built with.  Runs the files in parallel, JOBS at a time.
@@ -11,6 +11,7 @@
 # A finding is fixed, or silenced on its line with the reason beside it:
 #   // NOLINT(check-name): why this is right here
 #   // cppcheck-suppress id ; why this is right here   (on the line above)
+#   # shellcheck disable=SCxxxx # why this is right here (on the line above)
 set -eu
 
 cd "$(dirname "$0")/.."
@@ -28,7 +29,7 @@ list_files() {
     if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
         git ls-files -- "$@"
     else
-        for dir in app maze sprite headers tools tests fuzz examples web; do
+        for dir in app maze sprite headers tools tests fuzz examples web scripts .ci; do
             [ -d "$dir" ] || continue
             for pattern in "$@"; do find "$dir" -name "$pattern"; done
         done | sort
@@ -36,6 +37,26 @@ list_files() {
 }
 list_files '*.cpp' '*.h' >"$work/all"
 list_files '*.cpp' >"$work/sources"
+
+# The shell scripts: *.sh, and any other file whose first line runs sh or
+# bash (.ci/run).
+list_shell_scripts() {
+    list_files '*' | while IFS= read -r file; do
+        if [ "${file%.sh}" != "$file" ]; then
+            echo "$file"
+        elif [ -f "$file" ] && head -n 1 "$file" | grep -qE '^#!(/usr)?/bin/(env +)?(ba|da)?sh([[:space:]]|$)'; then
+            echo "$file"
+        fi
+    done
+}
+list_shell_scripts >"$work/shell"
+
+echo "== shellcheck ($(wc -l <"$work/shell") scripts)"
+if ! tr '\n' '\0' <"$work/shell" | xargs -0 shellcheck >"$work/shellcheck" 2>&1; then
+    cat "$work/shellcheck"
+    echo "lint: shellcheck found the above" >&2
+    status=1
+fi
 
 echo "== clang-format"
 # shellcheck disable=SC2046
@@ -132,7 +153,7 @@ cppcheck_run --library=sdl $product_filters >"$work/cppcheck.out" 2>&1 || found=
 set +f
 cppcheck_run --library=sdl --library=googletest --file-filter='tests/*' >>"$work/cppcheck.out" 2>&1 || found=1
 if [ -s "$work/fallback-sources" ]; then
-    # shellcheck disable=SC2046
+    # shellcheck disable=SC2046,SC2086 # the include flags and the file list are lists of words
     cppcheck --quiet --error-exitcode=1 --inline-suppr -j "$jobs" --language=c++ --std=c++17 \
         --enable=warning,style,performance,portability --suppress=useStlAlgorithm --suppress=cstyleCast --suppress=constParameterCallback \
         --library=sdl --library=googletest $includes \

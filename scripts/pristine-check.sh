@@ -41,7 +41,9 @@ readme_commands() {
 }
 run_command=$(readme_commands | sed -n 1p)
 test_command=$(readme_commands | sed -n 2p)
-[ -n "$run_command" ] && [ -n "$test_command" ] || fail "the README has no two commands in its first sh block"
+if [ -z "$run_command" ] || [ -z "$test_command" ]; then
+    fail "the README has no two commands in its first sh block"
+fi
 
 # The first Debian mirror in the machine's apt sources, in either format.
 find_mirror() {
@@ -57,33 +59,83 @@ find_mirror() {
 mirror=${PRISTINE_MIRROR:-$(find_mirror | grep -v security | head -n 1)}
 [ -n "$mirror" ] || fail "no Debian mirror found in /etc/apt; set PRISTINE_MIRROR"
 
+# The mount points this run made, one a line in the order made (a path may
+# hold spaces, never a line end: the work folder is refused if it does).
 mounted=""
+nl='
+'
+case $work in *"$nl"*) fail "the work folder's path holds a line end: $work" ;; esac
+
+# Mounts with `mount ARGS... POINT` and records POINT.
+mount_at() {
+    eval "point=\${$#}"
+    mount "$@" || fail "cannot mount $point"
+    mounted="$mounted$point$nl"
+}
+
+# Unmounts one point with everything mounted under it.  The binds were made
+# slaves of the host's mounts, so this never reaches the host's own.
+unmount() {
+    umount -R "$1" 2>/dev/null || umount -R -l "$1" || say "cannot unmount $1"
+}
+
+# Unmounts what this run mounted, the last first.
+# shellcheck disable=SC2317 # called by the EXIT trap
 cleanup() {
-    for point in $mounted; do
-        umount -l "$point" 2>/dev/null || true
+    printf '%s' "$mounted" | tac | while IFS= read -r point; do
+        [ -n "$point" ] && unmount "$point"
     done
     mounted=""
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
 
+# The mount points at or under $1, one a line, in the order mounted (findmnt
+# writes a space in a path as \x20, and other unsafe characters alike).
+mounts_under() {
+    targets=$(findmnt -rn -o TARGET) || return 1
+    printf '%s\n' "$targets" | DIR=$1 awk '
+        function hex(c) { return index("0123456789abcdef", tolower(c)) - 1 }
+        BEGIN { dir = ENVIRON["DIR"] }
+        {
+            path = ""
+            rest = $0
+            while ((i = index(rest, "\\x")) > 0) {
+                path = path substr(rest, 1, i - 1) sprintf("%c", hex(substr(rest, i + 2, 1)) * 16 + hex(substr(rest, i + 3, 1)))
+                rest = substr(rest, i + 4)
+            }
+            path = path rest
+            if (path == dir || index(path, dir "/") == 1) print path
+        }'
+}
+
+# Removes a folder of this run's, but never while anything is mounted in it:
+# rm -rf would go on into the host's /dev, /proc or /sys.
+remove_unmounted() {
+    still=$(mounts_under "$1") || fail "cannot list the mounts (findmnt); not removing $1"
+    [ -z "$still" ] || fail "not removing $1: still mounted there: $(echo "$still" | tr '\n' ' ')"
+    rm -rf "$1"
+}
+
 mkdir -p "$work"
 if [ ! -s "$base" ]; then
     say "making the base system from $mirror (once; cached in $base)"
-    rm -rf "$work/debootstrap"
+    remove_unmounted "$work/debootstrap"
     debootstrap --variant=minbase bookworm "$work/debootstrap" "$mirror" >"$log.debootstrap" 2>&1 ||
         fail "debootstrap failed; see $log.debootstrap"
     tar -C "$work/debootstrap" -czf "$base.part" .
     mv "$base.part" "$base"
-    rm -rf "$work/debootstrap"
+    remove_unmounted "$work/debootstrap"
 fi
 
-# Nothing of a previous run survives: the root is unpacked anew.
+# Nothing of a previous run survives: the root is unpacked anew, once what
+# a broken run left mounted in it is unmounted (the last mounted first).
 if [ -d "$root" ]; then
-    for point in dev/pts dev sys proc; do
-        umount -l "$root/$point" 2>/dev/null || true
+    mounts_under "$root" | tac | while IFS= read -r point; do
+        say "unmounting $point, left by an earlier run"
+        unmount "$point"
     done
-    rm -rf "$root"
+    remove_unmounted "$root"
 fi
 mkdir -p "$root"
 tar -C "$root" -xzf "$base"
@@ -93,15 +145,12 @@ cp /etc/resolv.conf "$root/etc/resolv.conf"
 git clone -q --no-local --branch "$branch" "$repo" "$root/root/maze"
 say "cloned $repo ($branch, $(git -C "$root/root/maze" rev-parse --short HEAD))"
 
-for point in proc sys dev dev/pts; do
-    case $point in
-        proc) mount -t proc proc "$root/proc" ;;
-        sys) mount -t sysfs sys "$root/sys" ;;
-        dev) mount --bind /dev "$root/dev" ;;
-        dev/pts) mount -t devpts devpts "$root/dev/pts" ;;
-    esac
-    mounted="$root/$point $mounted"
-done
+# The host's /dev goes in as a slave: what the chroot or the cleanup
+# unmounts under it stays mounted on the host.
+mount_at -t proc proc "$root/proc"
+mount_at -t sysfs sys "$root/sys"
+mount_at --rbind /dev "$root/dev"
+mount --make-rslave "$root/dev" || fail "cannot make $root/dev a slave of the host's /dev"
 
 # One README command in the new system, from the clone, with a clean
 # environment like a root login's; prints how long it took.  There is no
@@ -125,5 +174,9 @@ run_in_root() {
 result=0
 run_in_root run "$run_command" || result=1
 run_in_root test "$test_command" || result=1
-[ "$result" -eq 0 ] && say "both README commands succeeded" || say "a README command failed"
+if [ "$result" -eq 0 ]; then
+    say "both README commands succeeded"
+else
+    say "a README command failed"
+fi
 exit "$result"

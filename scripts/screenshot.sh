@@ -26,8 +26,8 @@ work=$(mktemp -d)
 xvfb_pid=""
 maze_pid=""
 cleanup() {
-    [ -n "$maze_pid" ] && kill "$maze_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    if [ -n "$maze_pid" ]; then kill "$maze_pid" 2>/dev/null || true; fi
+    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
     wait 2>/dev/null || true
     rm -rf "$work"
 }
@@ -54,6 +54,7 @@ while [ -z "$display" ] && [ "$number" -lt 130 ]; do
     Xvfb ":$number" -screen 0 1024x768x24 -nolisten tcp -br -displayfd 3 \
         3>"$work/ready" 2>"$work/xvfb.log" &
     xvfb_pid=$!
+    # shellcheck disable=SC2016 # wait_until evaluates the condition at each try
     if wait_until '[ -s "$work/ready" ] || ! kill -0 "$xvfb_pid" 2>/dev/null' 200 &&
         [ -s "$work/ready" ]; then
         display=":$number"
@@ -76,6 +77,7 @@ maze_pid=$!
 cd "$root"
 
 taken() { grep -o 'pos x:' "$work/trace" | wc -l; }
+# shellcheck disable=SC2016 # wait_until evaluates the condition at each try
 if ! wait_until '[ "$(taken)" -ge "$steps" ] || ! kill -0 "$maze_pid" 2>/dev/null' 1200 ||
     ! kill -0 "$maze_pid" 2>/dev/null; then
     echo "screenshot: the program did not reach step $steps" >&2

@@ -16,24 +16,53 @@
 set -eu
 
 dest=${1:?usage: sh scripts/sdl12-compat.sh FOLDER}
-packages="libsdl1.2-compat libsdl1.2-compat-dev"
+# The folder is removed and made anew, so it must be one of this script's:
+# named sdl12-compat, inside this checkout (its real path, links followed),
+# and, if it is there already, holding the marker this script leaves in it.
+marker=.made-by-sdl12-compat
+checkout=$(cd "$(dirname "$0")/.." && pwd -P)
+refuse() {
+    echo "sdl12-compat: refusing $dest: $*" >&2
+    exit 1
+}
+[ "$(basename "$dest")" = sdl12-compat ] || refuse "the folder must be named sdl12-compat"
+[ ! -L "$dest" ] || refuse "it is a symbolic link"
+case /$dest/ in */../*) refuse "its path climbs with .." ;; esac
+parent=$(dirname "$dest")
+case $parent in
+    /*) ;;
+    *) parent=$(pwd -P)/$parent ;;
+esac
+# The nearest existing folder above it decides where it really lies.
+existing=$parent
+while [ ! -d "$existing" ]; do existing=$(dirname "$existing"); done
+real=$(cd "$existing" && pwd -P)
+case $real/ in
+    "$checkout"/*) ;;
+    *) refuse "it lies outside the checkout $checkout" ;;
+esac
 
 [ -f "$dest/pkgconfig/sdl.pc" ] && [ -e "$dest/lib/libSDL-1.2.so.0" ] && exit 0
 
+if [ -e "$dest" ] && [ ! -f "$dest/$marker" ]; then
+    refuse "it exists and was not made by this script (no $marker in it); remove it yourself"
+fi
 rm -rf "$dest"
 mkdir -p "$dest/debs" "$dest/root" "$dest/lib" "$dest/include" "$dest/pkgconfig"
-dest=$(cd "$dest" && pwd)
+dest=$(cd "$dest" && pwd -P)
+echo "made by scripts/sdl12-compat.sh, which removes this folder when it makes it anew" >"$dest/$marker"
 
 # apt-get download needs the package lists; a system that has never fetched
 # them (or has cleaned them) gets them once.
 download() {
-    (cd "$dest/debs" && apt-get download -q -o APT::Sandbox::User=root $packages) >"$dest/download.log" 2>&1
+    (cd "$dest/debs" && apt-get download -q -o APT::Sandbox::User=root libsdl1.2-compat libsdl1.2-compat-dev) \
+        >"$dest/download.log" 2>&1
 }
 if ! download; then
     apt-get update -q >"$dest/update.log" 2>&1 </dev/null || true
     if ! download; then
         cat "$dest/download.log" >&2
-        echo "sdl12-compat: cannot download $packages" >&2
+        echo "sdl12-compat: cannot download libsdl1.2-compat and libsdl1.2-compat-dev" >&2
         exit 1
     fi
 fi

@@ -185,6 +185,20 @@ protected:
         }
     }
 
+    // Makes the navigator's frame tell: waits until the clock stands where
+    // a frame taken modulo 8 instead of 3 would be 3 to 7 for at least the
+    // next 20 ms (SDL's first 90 ms give frame 0 under any rule), and gives
+    // the navigator frame 7, which the rule never gives, so that a draw
+    // that leaves the frame unset shows it too.
+    static void makeTheFrameTell(const Maze& maze)
+    {
+        while (SDL_GetTicks() % 240u < 95u || SDL_GetTicks() % 240u >= 220u) {
+            SDL_Delay(1);
+        }
+        ASSERT_NE(maze.navigator, nullptr);
+        maze.navigator->frame = 7;
+    }
+
     Maze* loadMaze(const std::vector<std::string>& rows)
     {
         std::string path = dir.writeFile("maze.txt", mazeText(rows));
@@ -233,6 +247,7 @@ TEST_F(MazeDrawTest, DrawsEachCellsTileAndTheNavigatorInsteadOfItsTile)
     maze->loadImages();
     maze->currentRow = 1;
     maze->currentCol = 3;
+    makeTheFrameTell(*maze);
 
     testing::internal::CaptureStderr();
     int before = navigatorFrameNow();
@@ -276,6 +291,7 @@ TEST_F(MazeDrawTest, UnsetCellKeepsWhatWasDrawnAndTilesReturnWhenTheNavigatorLea
 
     maze->currentRow = 0;
     maze->currentCol = 1;  // the unset cell
+    makeTheFrameTell(*maze);
     maze->draw(screen);
     int navRed = blockRed(0, 1);
     EXPECT_GE(navRed, RED_NAVIGATOR);
@@ -618,6 +634,7 @@ TEST_F(MazeDrawTest, WalkDrawsEveryStepOnTheMazeScreen)
     maze->loadImages();
     maze->screen = screen;
     maze->setStepDelay(0);
+    makeTheFrameTell(*maze);
     testing::internal::CaptureStderr();
     maze->solve(0, 3, MOVE_DOWN);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), walkTrace({{0, 3}, {1, 3}, {1, 2}}));
@@ -657,6 +674,7 @@ TEST_F(MazeDrawTest, EachStepShowsItsPictureThenPausesThenTraces)
     maze->setStepDelay(37);
     PauseLog log = {this, maze, {}, {}, {}, {}};
     maze->setStepPause(recordPause, &log);
+    makeTheFrameTell(*maze);
     const std::string expected = "Drawing Maze\n<pause>pos x:0, pos y:3"
                                  "Drawing Maze\n<pause>pos x:1, pos y:3"
                                  "Drawing Maze\n<pause>pos x:1, pos y:2";

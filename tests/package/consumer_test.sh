@@ -128,7 +128,7 @@ fi
 
 step "pkg-config maze-sprite"
 pc_dirs=$(find "$prefix" -type d -name pkgconfig | tr '\n' ':')${PKG_CONFIG_PATH:-}
-# shellcheck disable=SC2086  # the pkg-config output is a list of words
+# shellcheck disable=SC2046,SC2086 # the flags and the pkg-config output are lists of words
 quietly "$cxx" -std=c++17 -Wall -Wextra -Wpedantic -Werror $flags \
     -o "$work/consumer-pc" "$source/tests/package/consumer/consumer.cpp" \
     $(PKG_CONFIG_PATH="$pc_dirs" pkg-config --cflags --libs maze-sprite)

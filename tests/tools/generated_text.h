@@ -3,7 +3,8 @@
 //
 //     std::string text = generatedText(7, 11, MAZE_ALGORITHM_KRUSKAL, 50, 2);
 //
-// A failed generation is a test failure (the text is then empty).
+// A failed generation is a test failure (the text is then empty); one that
+// runs past 5 s ends the test process (watchdog.h).
 #ifndef GENERATED_TEXT_H
 #define GENERATED_TEXT_H
 
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "maze_generator.h"
+#include "watchdog.h"
 
 inline std::string generatedText(int rows, int cols, MazeAlgorithm algorithm, int braid, uint64_t seed)
 {
@@ -23,6 +25,8 @@ inline std::string generatedText(int rows, int cols, MazeAlgorithm algorithm, in
     options.braidPercent = braid;
     options.seed = seed;
     std::string text;
+    // A generator that never ends fails here, in seconds.
+    Watchdog guard(5, ("generating a " + std::to_string(rows) + " by " + std::to_string(cols) + " maze").c_str());
     EXPECT_TRUE(generateMaze(options, &text));
     return text;
 }
