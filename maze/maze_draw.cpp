@@ -186,15 +186,21 @@ void Maze::draw(SDL_Surface* target)
         }
         int rows = touchingCells(numRows(), target->h, reachY);
         int cols = touchingCells(numCols(), target->w, reachX);
+        bool navigatorInGrid = currentRow >= 0 && currentRow < numRows() && currentCol >= 0 && currentCol < numCols();
+        // A navigator out of sight still gets its position and frame, at its
+        // place in the full pass's order: its sprite may be a tile's, and the
+        // tiles drawn after it show the frame it was given.
+        bool navigatorRightOfSight = navigatorInGrid && currentRow < rows && currentCol >= cols;
         for (int r = 0; r < rows; r++) {
             const apvector<int>& codes = grid[r];
             for (int c = 0; c < cols; c++) {
                 drawCell(target, r, c, codes[c]);
             }
+            if (navigatorRightOfSight && r == currentRow) {
+                drawCell(target, currentRow, currentCol, CELL_UNSET);
+            }
         }
-        bool navigatorInGrid = currentRow >= 0 && currentRow < numRows() && currentCol >= 0 && currentCol < numCols();
-        if (navigatorInGrid && (currentRow >= rows || currentCol >= cols)) {
-            // Out of sight, but its position and frame are set all the same.
+        if (navigatorInGrid && currentRow >= rows) {
             drawCell(target, currentRow, currentCol, CELL_UNSET);
         }
         placeTilesOnLastCells();

@@ -301,17 +301,6 @@ protected:
         if (random() % 6 == 0) {
             d.sheetOf[4] = d.sheetOf[random() % 4];  // the navigator shares a tile's sprite
         }
-        bool navigatorSharesATile = false;
-        for (int k = 0; k < 4; k++) {
-            navigatorSharesATile = navigatorSharesATile || (d.sheetOf[4] >= 0 && d.sheetOf[k] == d.sheetOf[4]);
-        }
-        if (navigatorSharesATile && d.navCol >= d.targetW / TILE_SIZE && d.navRow >= 0 && d.navRow < d.rows) {
-            // Known fault, not generated until it is mended: a navigator
-            // out of sight to the right takes its frame after the visible
-            // tiles are drawn, not at its place in the pass, so the tiles
-            // after it that share its sprite show their frame from before.
-            d.navCol = d.targetW / TILE_SIZE - 1;
-        }
         const std::string name = "seed " + std::to_string(seed) + ": " + d.describe();
         SCOPED_TRACE(name);
 
