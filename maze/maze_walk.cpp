@@ -11,6 +11,10 @@
 #include <cstring>
 #include <new>
 
+#ifdef __EMSCRIPTEN__
+MazeWalkWatcher gMazeWalkWatcher = nullptr;
+#endif
+
 namespace {
 
 // ---------------------------------------------------------------------------
@@ -250,6 +254,9 @@ private:
             marks[indexOf(row, col)] |= (unsigned char)(ENTERED | (1u << arrival));
             MazeStep step = {row, col, arrival, code, result.steps, result.loopRuleStep >= 0};
             result.steps++;
+#ifdef __EMSCRIPTEN__
+            if (gMazeWalkWatcher != nullptr) gMazeWalkWatcher(step, path.size());
+#endif
             if (!onStep(maze, step, context)) {
                 result.end = WALK_STOPPED;
                 going = false;

@@ -84,4 +84,12 @@ struct MazeWalkResult {
 // onStep uncalled. onStep must not be null.
 MazeWalkResult walkMaze(Maze& maze, int row, int col, MoveDirection arrival, MazeStepFunction onStep, void* context);
 
+#ifdef __EMSCRIPTEN__
+// The web page's view of the walk: when set, called with every step as it
+// is entered, before the step function, with the number of cells on the
+// path from the entry to it (1 for the entry). Only the web build has it.
+typedef void (*MazeWalkWatcher)(const MazeStep& step, size_t depth);
+extern MazeWalkWatcher gMazeWalkWatcher;
+#endif
+
 #endif  // MAZE_WALK_H

@@ -1,0 +1,35 @@
+// page_walk.cpp - hands every step of the program's walk to the page, for
+// the whole-maze view: the cell, the step that entered it, its depth on the
+// path and whether the loop rule was on.
+//
+// Usage (from the page, after the maze file is written and before main):
+//     Module.pageStep = (row, col, arrival, code, number, depth, loopRuleOn) => { ... };
+//     Module.ccall('pageWatchWalk', null, [], []);
+//     Module.callMain([]);
+//
+// The step is reported when the walk has entered the cell and before the
+// program draws it. Limits: the web build only.
+
+#include <emscripten.h>
+
+#include "maze_walk.h"
+
+namespace {
+
+EM_JS(void, reportStep, (int row, int col, int arrival, int code, double number, double depth, int loopRuleOn), {
+    Module.pageStep(row, col, arrival, code, number, depth, loopRuleOn !== 0);
+});
+
+void watchStep(const MazeStep& step, size_t depth)
+{
+    reportStep(step.row, step.col, (int)step.arrival, step.code, (double)step.number, (double)depth,
+               step.loopRuleOn ? 1 : 0);
+}
+
+}  // namespace
+
+// Has every later walk of this instance report its steps to Module.pageStep.
+extern "C" EMSCRIPTEN_KEEPALIVE void pageWatchWalk()
+{
+    gMazeWalkWatcher = watchStep;
+}
