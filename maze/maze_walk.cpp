@@ -13,6 +13,7 @@
 
 #ifdef __EMSCRIPTEN__
 MazeWalkWatcher gMazeWalkWatcher = nullptr;
+MazeLoopRuleWatcher gMazeLoopRuleWatcher = nullptr;
 #endif
 
 namespace {
@@ -239,6 +240,9 @@ private:
             // The pair is on the path: from here the walk would repeat itself.
             result.loopRuleStep = result.steps;
             refused = true;
+#ifdef __EMSCRIPTEN__
+            if (gMazeLoopRuleWatcher != nullptr) gMazeLoopRuleWatcher(row, col, result.loopRuleStep);
+#endif
         }
         return refused;
     }

@@ -90,6 +90,10 @@ MazeWalkResult walkMaze(Maze& maze, int row, int col, MoveDirection arrival, Maz
 // path from the entry to it (1 for the entry). Only the web build has it.
 typedef void (*MazeWalkWatcher)(const MazeStep& step, size_t depth);
 extern MazeWalkWatcher gMazeWalkWatcher;
+// When set, called once a walk when the loop rule switches on, with the
+// cell the refused step would have entered and that step's number.
+typedef void (*MazeLoopRuleWatcher)(int row, int col, long long stepNumber);
+extern MazeLoopRuleWatcher gMazeLoopRuleWatcher;
 #endif
 
 #endif  // MAZE_WALK_H

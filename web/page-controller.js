@@ -150,8 +150,14 @@ function createController(panel, view) {
         owner.steps.push([row, col, arrival, depth, loopRuleOn ? 1 : 0]);
         owner.lastCell = { row, col };
         owner.lastCode = code;
-        if (loopRuleOn && owner.loopStep < 0) owner.loopStep = number;
-        view.step(row, col, depth, loopRuleOn);
+        view.step(row, col, depth);
+    }
+
+    function pageLoopRule(owner, row, col, number) {
+        if (owner !== run) return;
+        owner.loopStep = number;
+        owner.loopCell = { row, col };
+        view.markLoopRule(row, col);
     }
 
     function onExit(owner, status) {
@@ -271,7 +277,7 @@ function createController(panel, view) {
         panel.showName(label || name);
         panel.showPrediction(['Working it out.'], '');
         const owner = {
-            bytes, name, grid: null, steps: [], stepsDone: 0, lastCell: null, lastCode: -1, loopStep: -1,
+            bytes, name, grid: null, steps: [], stepsDone: 0, lastCell: null, lastCode: -1, loopStep: -1, loopCell: null,
             inStart: false, startTime: performance.now(), endTime: 0, exitStatus: null, verdict: '',
         };
         run = owner;
@@ -294,6 +300,7 @@ function createController(panel, view) {
             },
             pageDelay: (milliseconds, isStart) => pageDelay(owner, milliseconds, isStart),
             pageStep: (...args) => pageStep(owner, ...args),
+            pageLoopRule: (...args) => pageLoopRule(owner, ...args),
         }).catch((error) => {
             if (owner === run) {
                 panel.say('Cannot start the program: ' + error.message);
@@ -389,6 +396,7 @@ function createController(panel, view) {
                 exitStatus: run ? run.exitStatus : null,
                 reachedFinish: run ? run.exitStatus === 0 && run.lastCode === 3 : false,
                 loopStep: run ? run.loopStep : -1,
+                loopCell: run ? run.loopCell : null,
             };
         },
     };

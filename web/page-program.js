@@ -81,6 +81,7 @@ async function startProgramRun(bytes, hooks) {
         onAbort: hooks.onAbort,
         pageDelay: hooks.pageDelay,
         pageStep: hooks.pageStep,
+        pageLoopRule: hooks.pageLoopRule,
     });
     program.FS.writeFile(MAZE_FILE, bytes);
     program.ccall('pageWatchWalk', null, [], []);

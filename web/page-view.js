@@ -8,7 +8,7 @@
 // Usage:
 //     const view = createOverview(byId('overview'));
 //     view.setMaze(rows, cols, codes);   // codes: Int8Array, row first, -1 unset
-//     view.step(row, col, depth, loopRuleOn); view.endWalk(false); view.clearWalk();
+//     view.step(row, col, depth); view.markLoopRule(row, col); view.endWalk(false); view.clearWalk();
 //
 // Each cell is one pixel of an offscreen picture, scaled up without
 // smoothing, so any accepted size (up to 4096 by 4096) draws in one pass.
@@ -149,7 +149,7 @@ function createOverview(canvas) {
         },
         // A step of the walk as the program reported it: the cell entered and
         // the length of the path from the entry to it, itself included.
-        step(row, col, depth, loopRuleOn) {
+        step(row, col, depth) {
             if (row < 0 || row >= rows || col < 0 || col >= cols) return;
             while (path.length >= depth && path.length > 0) {
                 const left = path.pop();
@@ -158,11 +158,15 @@ function createOverview(canvas) {
             }
             const index = row * cols + col;
             path.push(index);
-            if (loopRuleOn && loopCell < 0) loopCell = index;
-            onPath[index]++;
+                        onPath[index]++;
             entered[index] = 1;
             paintCell(index);
             navigator = index;
+            schedule();
+        },
+        // The cell the step refused when the loop rule switched on.
+        markLoopRule(row, col) {
+            if (row >= 0 && row < rows && col >= 0 && col < cols) loopCell = row * cols + col;
             schedule();
         },
         // The walk is over; without a finish it backed out of every cell.

@@ -1,9 +1,11 @@
 // page_walk.cpp - hands every step of the program's walk to the page, for
 // the whole-maze view: the cell, the step that entered it, its depth on the
-// path and whether the loop rule was on.
+// path and whether the loop rule was on; and the step the loop rule refused
+// when it switched on.
 //
 // Usage (from the page, after the maze file is written and before main):
 //     Module.pageStep = (row, col, arrival, code, number, depth, loopRuleOn) => { ... };
+//     Module.pageLoopRule = (row, col, number) => { ... };  // the refused step
 //     Module.ccall('pageWatchWalk', null, [], []);
 //     Module.callMain([]);
 //
@@ -20,6 +22,13 @@ EM_JS(void, reportStep, (int row, int col, int arrival, int code, double number,
     Module.pageStep(row, col, arrival, code, number, depth, loopRuleOn !== 0);
 });
 
+EM_JS(void, reportLoopRule, (int row, int col, double number), { Module.pageLoopRule(row, col, number); });
+
+void watchLoopRule(int row, int col, long long number)
+{
+    reportLoopRule(row, col, (double)number);
+}
+
 void watchStep(const MazeStep& step, size_t depth)
 {
     reportStep(step.row, step.col, (int)step.arrival, step.code, (double)step.number, (double)depth,
@@ -32,4 +41,5 @@ void watchStep(const MazeStep& step, size_t depth)
 extern "C" EMSCRIPTEN_KEEPALIVE void pageWatchWalk()
 {
     gMazeWalkWatcher = watchStep;
+    gMazeLoopRuleWatcher = watchLoopRule;
 }

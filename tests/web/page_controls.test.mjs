@@ -55,7 +55,7 @@ test('paused start, one step at a time, pause, resume and run again', { timeout:
         'the navigator stands on the next cell, drawn and not yet traced');
 
     // Resume with the space key: the walk goes on at 4x.
-    await page.locator('body').click({ position: { x: 5, y: 5 } });
+    await page.evaluate(() => document.activeElement.blur());
     await page.keyboard.press(' ');
     await waitForState(page, 'walking');
     await page.waitForFunction(() => Number(document.getElementById('step-count').textContent) >= 8);
@@ -70,7 +70,7 @@ test('paused start, one step at a time, pause, resume and run again', { timeout:
     assert.deepEqual(tracedCells(held.trace), cells.slice(0, held.steps));
 
     // Speed: + goes up a step, - down, the list shows the factor.
-    await page.locator('body').click({ position: { x: 5, y: 5 } });
+    await page.evaluate(() => document.activeElement.blur());
     await page.keyboard.press('+');
     assert.equal(await page.locator('#speed').inputValue(), '16');
     await page.keyboard.press('-');
