@@ -123,6 +123,7 @@ test('every cell of the view matches the walk, paused and at the end', { timeout
         const desktop = tracedCells((await runDesktop(c.maze)).stderr);
         // Started paused, then walked to the step with the right arrow.
         const page = await openPage(browser, site.addMaze(c.file, c.maze) + '&speed=max&paused=1');
+        await page.waitForFunction(() => document.body.dataset.state === 'paused');
         for (let n = 1; n <= c.pauseAt; ++n) {
             await page.keyboard.press('ArrowRight');
             await page.waitForFunction((k) => document.getElementById('step-count').textContent === String(k), n);
