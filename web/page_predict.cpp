@@ -29,42 +29,9 @@
 #include "maze_probe.h"
 #include "maze_report.h"
 #include "maze_walk.h"
+#include "page_library.h"
 
 namespace {
-
-// ---------------------------------------------------------------------------
-// Records for the page
-// ---------------------------------------------------------------------------
-
-EM_JS(void, sendPhase, (const char* phase), { Module.pageProbe.phase(UTF8ToString(phase)); });
-
-EM_JS(void, sendLoad,
-      (int rows, int cols, double start, double wall, double empty, double finish, double unset, int entryCode,
-       int last0, int last1, int last2, int last3, const signed char* codes),
-      {
-          Module.pageProbe.loaded({
-              rows : rows,
-              cols : cols,
-              counts : [ start, wall, empty, finish, unset ],
-              entryCode : entryCode,
-              lastRowOf : [ last0, last1, last2, last3 ],
-              codes : HEAP8.slice(codes, codes + rows * cols)
-          });
-      });
-
-EM_JS(void, sendWalk,
-      (int end, double steps, double loopRuleStep, int lastRow, int lastCol, double missingBytes,
-       const char* missingWhat),
-      {
-          Module.pageProbe.walked({
-              end : end,
-              steps : steps,
-              loopRuleStep : loopRuleStep,
-              lastRow : lastRow,
-              lastCol : lastCol,
-              noMemory : end == 4 ? missingBytes + " bytes for " + UTF8ToString(missingWhat) : ""
-          });
-      });
 
 // ---------------------------------------------------------------------------
 // The load and the walk, as maze-check's child runs them
@@ -122,9 +89,9 @@ void sendLoadRecord(Maze& maze)
     }
     int entryCode = CELL_UNSET;
     if (MAZE_ENTRY_ROW < rows && MAZE_ENTRY_COL < cols) entryCode = maze.cell(MAZE_ENTRY_ROW, MAZE_ENTRY_COL);
-    sendLoad(rows, cols, (double)counts.start, (double)counts.wall, (double)counts.empty, (double)counts.finish,
-             (double)counts.unset, entryCode, lastRowOf[0], lastRowOf[1], lastRowOf[2], lastRowOf[3],
-             reinterpret_cast<const signed char*>(codes.data()));
+    pageProbeLoaded(rows, cols, (double)counts.start, (double)counts.wall, (double)counts.empty, (double)counts.finish,
+                    (double)counts.unset, entryCode, lastRowOf[0], lastRowOf[1], lastRowOf[2], lastRowOf[3],
+                    reinterpret_cast<const signed char*>(codes.data()));
 }
 
 }  // namespace
@@ -135,17 +102,17 @@ void sendLoadRecord(Maze& maze)
 // end inside (exit), as the program would.
 extern "C" EMSCRIPTEN_KEEPALIVE void pageProbe(const char* name)
 {
-    sendPhase("load");
+    pageProbePhase("load");
     Maze maze(name);
     flushStreams();
     sendLoadRecord(maze);
-    sendPhase("walk");
+    pageProbePhase("walk");
     LastStep last;
     const MazeWalkResult result = walkMaze(maze, MAZE_ENTRY_ROW, MAZE_ENTRY_COL, MOVE_DOWN, countStep, &last);
     flushStreams();
-    sendPhase("done");
-    sendWalk((int)result.end, (double)result.steps, (double)result.loopRuleStep, last.row, last.col,
-             (double)result.missingBytes, result.missingWhat != nullptr ? result.missingWhat : "");
+    pageProbePhase("done");
+    pageProbeWalked((int)result.end, (double)result.steps, (double)result.loopRuleStep, last.row, last.col,
+                    (double)result.missingBytes, result.missingWhat != nullptr ? result.missingWhat : "");
 }
 
 // maze-check's report on the records pageProbe sent, followed by one line
@@ -156,9 +123,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* pageReport(const char* name, int loa
                                                        double wall, double empty, double finish, double unset,
                                                        int entryCode, int last0, int last1, int last2, int last3,
                                                        int walked, int walkEnd, double steps, double loopRuleStep,
-                                                       int lastRow, int lastCol, int exitStatus,
-                                                       const char* loaderOut, const char* loaderErr,
-                                                       const char* walkErr, const char* noMemory)
+                                                       int lastRow, int lastCol, int exitStatus, const char* loaderOut,
+                                                       const char* loaderErr, const char* walkErr, const char* noMemory)
 {
     static std::string report;
     MazeProbe probe;
@@ -188,7 +154,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* pageReport(const char* name, int loa
     probe.exited = true;
     probe.exitStatus = exitStatus;
     const double seconds = estimateRunSeconds(probe);
-    const double pauses = probe.loaded ? 2.0 + (double)(probe.walked ? probe.steps : 1) * MAZE_STEP_DELAY / 1000.0 : 0.0;
+    const double pauses =
+        probe.loaded ? 2.0 + (double)(probe.walked ? probe.steps : 1) * MAZE_STEP_DELAY / 1000.0 : 0.0;
     char summary[128];
     std::snprintf(summary, sizeof summary, "summary: %d %.6f %.6f\n", mazeCheckStatus(probe), seconds, pauses);
     report = formatMazeReport(name, probe) + summary;

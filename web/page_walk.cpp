@@ -15,24 +15,19 @@
 #include <emscripten.h>
 
 #include "maze_walk.h"
+#include "page_library.h"
 
 namespace {
 
-EM_JS(void, reportStep, (int row, int col, int arrival, int code, double number, double depth, int loopRuleOn), {
-    Module.pageStep(row, col, arrival, code, number, depth, loopRuleOn !== 0);
-});
-
-EM_JS(void, reportLoopRule, (int row, int col, double number), { Module.pageLoopRule(row, col, number); });
-
 void watchLoopRule(int row, int col, long long number)
 {
-    reportLoopRule(row, col, (double)number);
+    pageReportLoopRule(row, col, (double)number);
 }
 
 void watchStep(const MazeStep& step, size_t depth)
 {
-    reportStep(step.row, step.col, (int)step.arrival, step.code, (double)step.number, (double)depth,
-               step.loopRuleOn ? 1 : 0);
+    pageReportStep(step.row, step.col, (int)step.arrival, step.code, (double)step.number, (double)depth,
+                   step.loopRuleOn ? 1 : 0);
 }
 
 }  // namespace
