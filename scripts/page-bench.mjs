@@ -11,7 +11,7 @@
 // no-delay preload), then
 //     node scripts/page-bench.mjs [build folder]      (default: build)
 
-import { spawn, execFileSync } from 'node:child_process';
+import { spawn, spawnSync, execFileSync } from 'node:child_process';
 import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync, mkdirSync, readdirSync } from 'node:fs';
 import { gzipSync } from 'node:zlib';
 import { tmpdir } from 'node:os';
@@ -49,19 +49,11 @@ const desk = mkdtempSync(path.join(tmpdir(), 'maze-bench-desktop-'));
 for (const tile of ['Start.bmp', 'Finish.bmp', 'Wall.bmp', 'Empty.bmp', 'Navigator.bmp']) cpSync(path.join(run, tile), path.join(desk, tile));
 writeFileSync(path.join(desk, 'maze2.txt'), maze, 'latin1');
 const started = process.hrtime.bigint();
-let trace = '';
-try {
-    execFileSync(path.join(run, 'maze'), [], { cwd: desk, stdio: ['ignore', 'ignore', 'pipe'], maxBuffer: 1 << 30,
-        env: Object.assign({}, process.env, { SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy', LD_PRELOAD: preload }) });
-} catch (error) {
-    trace = String(error.stderr || '');
-}
+const desktopRun = spawnSync(path.join(run, 'maze'), [], { cwd: desk, encoding: 'latin1', stdio: ['ignore', 'ignore', 'pipe'],
+    maxBuffer: 1 << 30, env: Object.assign({}, process.env, { SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy',
+        LD_PRELOAD: preload }) });
 const desktopSeconds = Number(process.hrtime.bigint() - started) / 1e9;
-if (trace === '') {
-    trace = execFileSync(path.join(run, 'maze'), [], { cwd: desk, encoding: 'latin1', stdio: ['ignore', 'ignore', 'pipe'],
-        maxBuffer: 1 << 30, env: Object.assign({}, process.env, { SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy',
-            LD_PRELOAD: preload }) });
-}
+const trace = desktopRun.stderr;
 rmSync(desk, { recursive: true, force: true });
 
 // ---- The page ---------------------------------------------------------------------
@@ -99,8 +91,9 @@ try {
     const s0 = await count();
     await page.waitForTimeout(5000);
     // Pause while it runs flat out: how long until the page says so.
+    const box = await page.locator('#pause').boundingBox();
     const asked = Date.now();
-    await page.click('#pause');
+    await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
     await page.waitForFunction(() => document.body.dataset.state === 'paused');
     const answered = Date.now() - asked;
     const s1 = await count();

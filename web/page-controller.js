@@ -32,6 +32,17 @@
 // Resume or One step. One step lets the step whose picture is shown finish
 // (its trace line "pos x:..") and holds the next.
 
+const yieldChannel = new MessageChannel();
+const yieldWaiters = [];
+yieldChannel.port1.onmessage = () => yieldWaiters.shift()();
+
+function yieldToBrowser() {
+    return new Promise((resolve) => {
+        yieldWaiters.push(resolve);
+        yieldChannel.port2.postMessage(null);
+    });
+}
+
 const STATE_WORDS = {
     loading: () => 'Loading.',
     waiting: () => 'Waiting 2 s before the first step',
@@ -130,8 +141,9 @@ function createController(panel, view) {
             last = now;
         }
         if (speedFactor() === Infinity && performance.now() - lastYield > 16) {
-            // As fast as it draws: the browser gets its turn once a frame.
-            await new Promise((resolve) => setTimeout(resolve, 0));
+            // As fast as it draws: the browser gets its turn once a frame
+            // (a message, which no timer clamping delays).
+            await yieldToBrowser();
             lastYield = performance.now();
             if (owner !== run) return never;
         }

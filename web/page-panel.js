@@ -8,8 +8,8 @@
 //     panel.showState('Walking'); panel.showStep(12, { row: 3, col: 4 });
 
 // A byte stream shown in a <pre>, inside `box` (shown once bytes arrive):
-// bytes are decoded as UTF-8 and appended in batches, so a long walk does
-// not rewrite the whole text at each byte.
+// bytes are decoded as UTF-8 and appended once a frame, so a fast walk
+// neither rewrites the text nor lays the page out again at every step.
 function createStreamView(element, box) {
     let text = document.createTextNode('');
     let decoder = new TextDecoder();
@@ -30,7 +30,7 @@ function createStreamView(element, box) {
     return {
         write(byte) {
             if (byte === null) return;
-            if (pending.length === 0) queueMicrotask(() => flush(false));
+            if (pending.length === 0) requestAnimationFrame(() => flush(false));
             pending.push(byte);
         },
         flush,
