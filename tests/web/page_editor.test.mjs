@@ -102,3 +102,22 @@ test('a maze too large for a link says so and offers the download', { timeout: 3
     assert.equal(await page.locator('#share-link').count(), 0);
     await page.context().close();
 });
+
+test('the keyboard paints too: arrows move the cursor on the view, Enter paints', { timeout: 30000 }, async () => {
+    const page = await openPage(browser, site.url + '?paused=1');
+    await page.waitForFunction(() => document.body.dataset.state === 'paused');
+    await page.keyboard.press('e');
+    await page.getByRole('button', { name: 'Clear' }).click();
+    await page.locator('#overview').focus();
+    // The cursor starts on the entry; two down and one left is row 2, column 2.
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('ArrowLeft');
+    await page.keyboard.press('Enter');
+    const codes = await page.evaluate(() => window.mazePage.record());
+    const painted = codes.codes.map((code, i) => [i, code]).filter(([, code]) => code !== 2 && code !== 0);
+    assert.deepEqual(painted, [[2 * codes.cols + 2, 1]], 'only row 2, column 2 should be a wall');
+    // The arrows stayed the editor's: no step was taken.
+    assert.equal(await text(page, 'state'), 'Editing');
+    await page.context().close();
+});
