@@ -81,6 +81,11 @@ test('paint a maze with the mouse, walk it, download it and share it', { timeout
     await waitForEnd(fresh);
     assert.equal(await text(fresh, 'trace'), desktop.stderr);
     assert.equal(await text(fresh, 'maze-name'), 'a shared maze');
+    // The same maze cell for cell, as the program's loader read it there.
+    const shared = await fresh.evaluate(() => window.mazePage.record());
+    const CODES = { s: 0, '*': 1, ' ': 2, f: 3 };
+    assert.deepEqual([shared.rows, shared.cols], [4, 6]);
+    assert.deepEqual(shared.codes, PAINTED.split('\n').slice(1, 5).join('').split('').map((ch) => CODES[ch]));
     assert.deepEqual(page.problems.concat(fresh.problems), []);
     await fresh.context().close();
     await page.context().close();
