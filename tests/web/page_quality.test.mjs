@@ -70,6 +70,9 @@ test('fits a 375 px phone and 200 % zoom without sideways scrolling', { timeout:
             const box = await page.locator('#' + id).boundingBox();
             assert.ok(box.x >= 0 && box.x + box.width <= widths[1] + 0.5, id + ' sticks out: ' + JSON.stringify(box));
         }
+        // The program's picture keeps its square shape when it shrinks.
+        const picture = await page.locator('#canvas').boundingBox();
+        assert.ok(Math.abs(picture.width - picture.height) < 1, 'the picture is ' + picture.width + ' by ' + picture.height);
         // Touch works the controls too, where there is touch.
         if (options.hasTouch) await page.locator('#step').tap();
         else await page.locator('#step').click();
