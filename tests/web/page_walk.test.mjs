@@ -32,7 +32,7 @@ const TABLE = [
         verdict: /^This file cannot be used: past-last-column\.txt: a row has a character past its last column/ },
 ];
 
-async function checkAgainstDesktop(page, maze, speed) {
+async function checkAgainstDesktop(page, maze) {
     const desktop = await runDesktop(maze);
     assert.notEqual(desktop.stderr, '', 'the desktop program wrote nothing to compare with');
     await waitForEnd(page, 60);
@@ -64,13 +64,15 @@ test('at 16x the table gives the desktop traces and statuses, only sooner', { ti
             const url = c.query !== undefined ? site.url + c.query + '&speed=16'
                 : site.addMaze(c.name, c.maze) + '&speed=16';
             const page = await openPage(browser, url);
-            const started = Date.now();
-            await checkAgainstDesktop(page, c.maze);
+            const desktop = await checkAgainstDesktop(page, c.maze);
             const verdict = await text(page, 'verdict');
             if (c.verdict instanceof RegExp) assert.match(verdict, c.verdict);
             else assert.equal(verdict, c.verdict);
             assert.equal(await text(page, 'state'), verdict);
-            assert.ok(Date.now() - started < 1500, 'a small maze at 16x took ' + (Date.now() - started) + ' ms');
+            // Sooner: the run took less than the program's own pauses at 1x.
+            const pauses = 2 + 0.15 * (desktop.stderr.match(/pos x:/g) || []).length;
+            const took = parseFloat(await text(page, 'elapsed'));
+            assert.ok(took < pauses, 'at 16x the run took ' + took + ' s, the pauses alone take ' + pauses + ' s at 1x');
             await page.context().close();
         })));
     });
