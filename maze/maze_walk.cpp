@@ -11,6 +11,11 @@
 #include <cstring>
 #include <new>
 
+#ifdef __EMSCRIPTEN__
+MazeWalkWatcher gMazeWalkWatcher = nullptr;
+MazeLoopRuleWatcher gMazeLoopRuleWatcher = nullptr;
+#endif
+
 namespace {
 
 // ---------------------------------------------------------------------------
@@ -235,6 +240,9 @@ private:
             // The pair is on the path: from here the walk would repeat itself.
             result.loopRuleStep = result.steps;
             refused = true;
+#ifdef __EMSCRIPTEN__
+            if (gMazeLoopRuleWatcher != nullptr) gMazeLoopRuleWatcher(row, col, result.loopRuleStep);
+#endif
         }
         return refused;
     }
@@ -250,6 +258,9 @@ private:
             marks[indexOf(row, col)] |= (unsigned char)(ENTERED | (1u << arrival));
             MazeStep step = {row, col, arrival, code, result.steps, result.loopRuleStep >= 0};
             result.steps++;
+#ifdef __EMSCRIPTEN__
+            if (gMazeWalkWatcher != nullptr) gMazeWalkWatcher(step, path.size());
+#endif
             if (!onStep(maze, step, context)) {
                 result.end = WALK_STOPPED;
                 going = false;

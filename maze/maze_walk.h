@@ -84,4 +84,15 @@ struct MazeWalkResult {
 // onStep uncalled. onStep must not be null.
 MazeWalkResult walkMaze(Maze& maze, int row, int col, MoveDirection arrival, MazeStepFunction onStep, void* context);
 
+// The web page's view of the walk: when set, called with every step as it
+// is entered, before the step function, with the number of cells on the
+// path from the entry to it (1 for the entry). Only the web build defines
+// and calls the two watchers; the desktop program has neither.
+typedef void (*MazeWalkWatcher)(const MazeStep& step, size_t depth);
+extern MazeWalkWatcher gMazeWalkWatcher;
+// When set, called once a walk when the loop rule switches on, with the
+// cell the refused step would have entered and that step's number.
+typedef void (*MazeLoopRuleWatcher)(int row, int col, long long stepNumber);
+extern MazeLoopRuleWatcher gMazeLoopRuleWatcher;
+
 #endif  // MAZE_WALK_H

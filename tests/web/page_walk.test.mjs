@@ -1,0 +1,95 @@
+// The page runs the program as the desktop does: on the shipped maze and on
+// a table of small mazes (a finish, no finish, no rows, a mapped character
+// past the last column, a generated maze) the page's #trace holds the
+// desktop program's standard error byte for byte and #status its exit
+// status, and #verdict says how the walk ended. 1x, the default, is checked
+// once on the shipped maze; the table runs at 16x, which changes only when.
+
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { startSite, launchBrowser, openPage, text, waitForEnd, runDesktop, runMazeGen, shippedMaze }
+    from './page-harness.mjs';
+
+let site;
+let browser;
+before(async () => {
+    site = await startSite();
+    browser = await launchBrowser();
+});
+after(async () => {
+    await browser?.close();
+    site?.stop();
+});
+
+const TABLE = [
+    { name: 'finish.txt', maze: '4 6\n***s**\n*    *\n* **f*\n******\n',
+        verdict: 'Reached the finish at row 2, column 4 after 7 steps' },
+    { name: 'no-finish.txt', maze: '3 5\n*s***\n*   *\n*****\n',
+        verdict: 'Tried every way without reaching a finish: 4 steps' },
+    { name: 'no-rows.txt', maze: '0 5\n',
+        verdict: /^This file cannot be used: no-rows\.txt: the entry cell, row 0, column 3, lies outside/ },
+    { name: 'past-last-column.txt', maze: '2 5\n***s*\n*** **\n',
+        verdict: /^This file cannot be used: past-last-column\.txt: a row has a character past its last column/ },
+];
+
+async function checkAgainstDesktop(page, maze) {
+    const desktop = await runDesktop(maze);
+    assert.notEqual(desktop.stderr, '', 'the desktop program wrote nothing to compare with');
+    await waitForEnd(page, 60);
+    assert.equal(await text(page, 'trace'), desktop.stderr);
+    assert.equal(await text(page, 'status'), String(desktop.status));
+    assert.deepEqual(page.problems, []);
+    return desktop;
+}
+
+test('at 1x, the default, the shipped maze gives the desktop trace and status', { timeout: 90000 }, async () => {
+    const page = await openPage(browser, site.url);
+    assert.equal(await page.locator('#speed').inputValue(), '1');
+    const started = Date.now();
+    await checkAgainstDesktop(page, shippedMaze());
+    // 2 s, then 201 steps of 150 ms: the program's own pace.
+    assert.ok(Date.now() - started > 30000, 'the walk took ' + (Date.now() - started) + ' ms, not its 32 s');
+    assert.equal(await text(page, 'verdict'), 'Reached the finish at row 29, column 23 after 201 steps');
+    assert.equal(await text(page, 'step-count'), '201');
+    await page.context().close();
+});
+
+test('at 16x the table gives the desktop traces and statuses, only sooner', { timeout: 60000, concurrency: true },
+    async (t) => {
+        const generated = await runMazeGen(['--seed', '5', '--rows', '7', '--cols', '11', '--algorithm', 'kruskal',
+            '--braid', '50']);
+        const cases = TABLE.concat([{ name: 'generated', maze: generated, query: '?seed=5&rows=7&cols=11&algorithm=kruskal&braid=50',
+            verdict: /^(Reached the finish|Tried every way)/ }]);
+        await Promise.all(cases.map((c) => t.test(c.name, async () => {
+            const url = c.query !== undefined ? site.url + c.query + '&speed=16'
+                : site.addMaze(c.name, c.maze) + '&speed=16';
+            const page = await openPage(browser, url);
+            const desktop = await checkAgainstDesktop(page, c.maze);
+            const verdict = await text(page, 'verdict');
+            if (c.verdict instanceof RegExp) assert.match(verdict, c.verdict);
+            else assert.equal(verdict, c.verdict);
+            assert.equal(await text(page, 'state'), verdict);
+            // Sooner: the run took less than the program's own pauses at 1x.
+            const pauses = 2 + 0.15 * (desktop.stderr.match(/pos x:/g) || []).length;
+            const took = parseFloat(await text(page, 'elapsed'));
+            assert.ok(took < pauses, 'at 16x the run took ' + took + ' s, the pauses alone take ' + pauses + ' s at 1x');
+            await page.context().close();
+        })));
+    });
+
+test('generator options the address gets wrong are refused in words, and nothing runs', { timeout: 30000, concurrency: true },
+    async (t) => {
+        const cases = [
+            ['?seed=abc', 'Cannot generate the maze: the seed is a whole number from 0 to 18446744073709551615.'],
+            ['?seed=1&rows=abc', 'Cannot generate the maze: rows is a whole number, not "abc".'],
+            ['?seed=1&cols=3', 'Cannot generate the maze: a maze needs at least 2 rows and 4 columns (the entry is row 0, column 3).'],
+        ];
+        await Promise.all(cases.map(([query, said]) => t.test(query, async () => {
+            const page = await openPage(browser, site.url + query);
+            await page.waitForFunction(() => document.body.dataset.state === 'finished');
+            assert.equal(await text(page, 'message'), said);
+            assert.equal(await text(page, 'trace'), '');
+            assert.equal(await text(page, 'status'), '');
+            await page.context().close();
+        })));
+    });

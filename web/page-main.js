@@ -1,0 +1,113 @@
+// page-main.js - the page's start: the panel, the view, the editor and the
+// controller put together, and the maze the address names run.
+//
+// The address: a shared maze in the fragment (#maze=...); else ?maze=<URL>,
+// fetched relative to the page; else ?seed=N, a maze made by the generator
+// compiled into the page (with &rows=, &cols=, &algorithm= and &braid= as
+// maze-gen takes them; 30 by 30, depth-first, no braid unless given); else
+// the maze shipped with the page. ?speed=<factor> (0.25, 0.5, 1, 2, 4, 16
+// or max) starts at that speed, ?paused=1 starts paused before the first
+// step.
+
+const view = createOverview(byId('overview'));
+let controller = null;
+const panel = createPanel({
+    pause: () => controller.togglePause(),
+    step: () => controller.oneStep(),
+    restart: () => controller.restart(),
+    edit: () => controller.edit(editor),
+    speed: () => controller.speedChanged(),
+    newMaze: () => newRandomMaze(),
+    file: (file) => runFile(file),
+    editing: () => controller.isEditing(),
+});
+controller = createController(panel, view);
+const editor = createEditor(view, {
+    walk: (bytes, name, label) => controller.startRun(bytes, name, label),
+    closed: (runAgain) => {
+        controller.editorClosed();
+        if (runAgain) controller.restart();
+    },
+    say: (text) => panel.say(text),
+    currentGrid: () => {
+        const current = controller.current();
+        return current !== null && current.grid ? current.grid : null;
+    },
+});
+
+// A whole number from the address; NaN for anything else.
+function numberParam(params, name, fallback) {
+    const text = params.get(name);
+    return text === null ? fallback : /^[0-9]{1,9}$/.test(text) ? Number(text) : NaN;
+}
+
+async function runGenerated(params) {
+    const g = {
+        seed: params.get('seed'),
+        rows: numberParam(params, 'rows', 30),
+        cols: numberParam(params, 'cols', 30),
+        algorithm: params.get('algorithm') || 'depth-first',
+        braid: numberParam(params, 'braid', 0),
+    };
+    const name = 'generated from seed ' + g.seed + ' (' + g.rows + ' by ' + g.cols + ', ' + g.algorithm + ', braid ' +
+        g.braid + ')';
+    for (const key of ['rows', 'cols', 'braid']) {
+        if (isNaN(g[key])) {
+            controller.refuse('Cannot generate the maze: ' + key + ' is a whole number, not "' + params.get(key) + '".',
+                name);
+            return;
+        }
+    }
+    controller.setLoading(name);
+    const made = await generateMazeBytes(g);
+    if (made.problem !== undefined) controller.refuse('Cannot generate the maze: ' + made.problem + '.', name);
+    else controller.startRun(made.bytes, 'generated-' + g.seed + '.txt', name);
+}
+
+async function runFromAddress() {
+    const params = new URLSearchParams(location.search);
+    const url = params.get('maze');
+    try {
+        const shared = await sharedMazeBytes(location.hash);
+        if (shared !== null) {
+            controller.startRun(shared, 'shared-maze.txt', 'a shared maze');
+        } else if (url !== null && url !== '') {
+            controller.setLoading(url);
+            const response = await fetch(url, { cache: 'no-store' });
+            if (!response.ok) throw new Error(response.status + ' ' + response.statusText);
+            controller.startRun(new Uint8Array(await response.arrayBuffer()), url, url);
+        } else if (params.get('seed') !== null) {
+            await runGenerated(params);
+        } else {
+            const program = await createProgram({});
+            controller.startRun(program.FS.readFile(MAZE_FILE), 'maze2.txt', 'the shipped maze');
+        }
+    } catch (error) {
+        controller.refuse('Cannot load the maze ' + (url || '') + ': ' + error.message);
+    }
+}
+
+// A chosen or dropped file runs at once, in a fresh instance.
+function runFile(file) {
+    file.arrayBuffer().then(
+        (buffer) => controller.startRun(new Uint8Array(buffer), file.name, file.name),
+        (error) => panel.say('Cannot use ' + file.name + ': ' + error.message));
+}
+
+// A new random seed, in the address so that the maze can be shared; the
+// size and the rest stay as the address had them.
+function newRandomMaze() {
+    const params = new URLSearchParams(location.search);
+    params.delete('maze');
+    params.set('seed', String(crypto.getRandomValues(new Uint32Array(1))[0]));
+    history.replaceState(null, '', location.pathname + '?' + params.toString());
+    runGenerated(params);
+}
+
+(function start() {
+    const params = new URLSearchParams(location.search);
+    if (params.get('speed') !== null) panel.setSpeed(params.get('speed'));
+    if (params.get('paused') === '1') controller.startPaused();
+    window.mazePage = { record: () => controller.record() };
+    runFromAddress();
+})();
