@@ -58,9 +58,9 @@ test('a 16 MB maze chosen with the file input runs, with the desktop trace', { t
 });
 
 const HOSTILE = [
-    ['empty.txt', '', /^This file cannot be used: Maze file "empty\.txt": the row and column counts are not two integers$/],
+    ['empty.txt', '', /^This file cannot be used: Maze file "empty\.txt": is empty; its first line should hold the row and column counts$/],
     ['binary.bin', '\x00\xff\x13\x88\x01GIF89a\x00\x00\xfe\n\x7f\x80', /^This file cannot be used: Maze file "binary\.bin": /],
-    ['huge.txt', '100000 100000\n', /^This file cannot be used: Maze file "huge\.txt": 100000 by 100000 needs more memory/],
+    ['huge.txt', '100000 100000\n', /^This file cannot be used: Maze file "huge\.txt": 100000 by 100000 is more than the loader takes/],
     ['past-last-column.txt', '2 5\n***s*\n*** **\n',
         /^This file cannot be used: past-last-column\.txt: a row has a character past its last column/],
 ];
