@@ -140,6 +140,14 @@ fi
 mkdir -p "$root"
 tar -C "$root" -xzf "$base"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
+# The network is the machine's, not the new system's: where this machine
+# reaches the npm registry through a proxy that its own certificates vouch
+# for (NODE_EXTRA_CA_CERTS), the new system's node is told of them too.
+extra_ca=""
+if [ -n "${NODE_EXTRA_CA_CERTS:-}" ] && [ -r "$NODE_EXTRA_CA_CERTS" ]; then
+    cp "$NODE_EXTRA_CA_CERTS" "$root/etc/host-extra-ca.crt"
+    extra_ca=/etc/host-extra-ca.crt
+fi
 
 # The user's copy of the source: a clone, as git makes it outside the new system.
 git clone -q --no-local --branch "$branch" "$repo" "$root/root/maze"
@@ -163,7 +171,7 @@ run_in_root() {
     say "$name: $command"
     start=$(date +%s)
     status=0
-    chroot "$root" /usr/bin/env -i HOME=/root TERM=dumb SDL_VIDEODRIVER=dummy \
+    chroot "$root" /usr/bin/env -i HOME=/root TERM=dumb SDL_VIDEODRIVER=dummy ${extra_ca:+"NODE_EXTRA_CA_CERTS=$extra_ca"} \
         PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
         /bin/sh -c "cd /root/maze && $command" </dev/null >"$log.$name" 2>&1 || status=$?
     seconds=$(($(date +%s) - start))
