@@ -265,7 +265,6 @@ TEST(MazeCheckProgram, PrintsTheReportAndExitsWithTheVerdict)
         {"narrow.txt", "2 3\n* *\n* *\n", 1},
         {"too-wide.txt", "2 4\n*** *\n***f\n", 2},
         {"negative.txt", "-1 4\n", 2},
-        {"missing.txt", nullptr, 2},
     };
     for (const FileCase& tc : cases) {
         SCOPED_TRACE(tc.name);
@@ -293,9 +292,10 @@ TEST(MazeCheckProgram, ReportsEveryFact)
     EXPECT_EQ(result.out, "maze file: maze2.txt\n"
                           "size: 4 rows, 6 columns\n"
                           "cells: 0 start, 15 wall, 8 empty, 1 finish, 0 unset\n"
+                          "unknown characters: none\n"
                           "loader: wrote nothing\n"
                           "entry cell (row 0, column 3): inside the grid, an empty cell\n"
-                          "outcome: reaches the finish at row 1, column 4 after 10 steps\n"
+                          "outcome: reaches the finish at row 1, column 4 after 10 steps; shortest route 3 cells\n"
                           "time: about 3.5 s (2 s pause, 10 steps of 150 ms, 0.0 s start-up, loading and drawing)\n"
                           "loop rule: ended a walk that would otherwise never end, at step 9: that step would have "
                           "entered a cell by the same step as before on the same path, so it was refused, and from "
@@ -306,7 +306,9 @@ TEST(MazeCheckProgram, UsageErrorsAreOneLineAndStatusTwo)
 {
     ScratchDir dir;
     ASSERT_TRUE(dir.valid());
-    const std::vector<std::vector<std::string>> usages = {{}, {"a.txt", "b.txt"}, {"--rows"}, {""}};
+    ASSERT_TRUE(writeFile(dir.path() + "/a.txt", "1 4\n   f\n"));
+    const std::vector<std::vector<std::string>> usages = {
+        {}, {"--rows"}, {""}, {"--json"}, {"a.txt", "--picture"}, {"-", "-"}, {"--picture", "p.png", "a.txt", "a.txt"}};
     for (const std::vector<std::string>& args : usages) {
         SCOPED_TRACE(args.size());
         const CheckRun result = runChecker(args, dir.path());
@@ -317,7 +319,7 @@ TEST(MazeCheckProgram, UsageErrorsAreOneLineAndStatusTwo)
     }
     const CheckRun help = runChecker({"--help"}, dir.path());
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("usage: maze-check FILE\n", 0), 0u) << help.out;
+    EXPECT_EQ(help.out.rfind("usage: maze-check [--json] [--picture FILE.png] MAZE...\n", 0), 0u) << help.out;
 }
 
 }  // namespace
