@@ -17,6 +17,7 @@ run_packages() {
     sed 's/#.*//' <<'EOF_RUN'
 make g++ cmake pkg-config
 libsdl1.2-dev libsdl-image1.2-dev
+nlohmann-json3-dev libpng-dev     # maze-check: its JSON report and its picture
 EOF_RUN
 }
 

@@ -20,12 +20,17 @@ const double STEP_PAUSE_SECONDS = MAZE_STEP_DELAY / 1000.0;
 // time per grid cell; then per picture a fixed part (putting the surface on
 // screen, the pause running a little over), a part per drawn cell, and a
 // part per cell that the picture's look for the last cell of each kind
-// passes over.
+// passes over. The loader's and the pass's costs per cell come from a 4001
+// by 4001 maze with no start cell, so that each picture's pass covers the
+// whole grid: with the pauses skipped, 0.10 s of processor time for a walk
+// of one step and 1.25 s to 1.39 s for one of 150, the fastest 7.9 ms a
+// picture (the estimate takes 8.2 ms; the wall clock
+// gives the same on an idle machine; a busy one stretches it to 11 ms).
 const double START_UP_SECONDS = 0.03;
-const double LOAD_CELL_SECONDS = 0.000000025;
+const double LOAD_CELL_SECONDS = 0.0000000055;
 const double PICTURE_SECONDS = 0.00025;
 const double CELL_SECONDS = 0.0000007;
-const double SCANNED_CELL_SECONDS = 0.0000000028;
+const double SCANNED_CELL_SECONDS = 0.00000000046;
 // Only the cells that can show in the 600 by 600 window are drawn.
 const int WINDOW_CELLS = 600 / TILE_SIZE;
 

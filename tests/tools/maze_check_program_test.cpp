@@ -2,7 +2,13 @@
 // maze program run headless on the same files: the trace length, the end of
 // the walk, the index error line, and the time.
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
 
 #include <cmath>
 #include <memory>
@@ -21,6 +27,7 @@
 #include "walk_cases.h"
 #include "walk_model.h"
 #include "walk_trace.h"
+#include "watchdog.h"
 
 namespace {
 
@@ -220,6 +227,103 @@ TEST(MazeCheckAgainstTheProgram, EstimatesTheRunningTime)
         if (std::fabs(estimate - fastest) <= 0.04 * fastest) break;
     }
     EXPECT_NEAR(estimate, fastest, 0.04 * fastest) << steps << " steps, fastest of up to " << attempts << " runs";
+}
+
+// Runs the maze program in `dir` with SDL_Delay preloaded away and waits
+// for it; *cpu is its processor time (user and system). False when it
+// cannot be started or is still running after `seconds` (then killed).
+bool runWithoutPauses(const std::string& dir, const std::string& errPath, int seconds, int* status, double* cpu)
+{
+    const pid_t child = fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int nothing = open("/dev/null", O_RDWR);
+        if (err < 0 || nothing < 0 || chdir(dir.c_str()) != 0) _exit(126);
+        dup2(nothing, STDIN_FILENO);
+        dup2(nothing, STDOUT_FILENO);
+        dup2(err, STDERR_FILENO);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("LD_PRELOAD", MAZE_NO_DELAY, 1);
+        execl(MAZE_EXECUTABLE, MAZE_EXECUTABLE, (char*)nullptr);
+        _exit(127);
+    }
+    const double deadline = monotonicSeconds() + seconds;
+    struct rusage usage;
+    pid_t done = 0;
+    while ((done = wait4(child, status, WNOHANG, &usage)) == 0 && monotonicSeconds() < deadline) sleepSeconds(0.005);
+    if (done == 0) {
+        kill(child, SIGKILL);
+        wait4(child, status, 0, &usage);
+        ADD_FAILURE() << "the program still runs after " << seconds << " s";
+        return false;
+    }
+    *cpu = (double)usage.ru_utime.tv_sec + (double)usage.ru_utime.tv_usec / 1e6 + (double)usage.ru_stime.tv_sec +
+           (double)usage.ru_stime.tv_usec / 1e6;
+    return done == child;
+}
+
+// A size by size maze of walls with no start cell, so that every picture's
+// look for the last cell of each kind passes over the whole grid, and a
+// corridor down from the entry whose walk takes `steps` steps to a finish.
+std::string corridorMaze(int size, int steps)
+{
+    const std::string wall(size, '*');
+    std::string open = wall;
+    open[3] = ' ';
+    std::string finish = wall;
+    finish[3] = 'f';
+    std::string text = std::to_string(size) + " " + std::to_string(size) + "\n";
+    text.reserve((size_t)size * (size_t)(size + 1) + 32);
+    for (int r = 0; r < size; r++) {
+        text += r < steps - 1 ? open : r == steps - 1 ? finish : wall;
+        text += '\n';
+    }
+    return text;
+}
+
+TEST(MazeCheckAgainstTheProgram, EstimatesALargeMazeWithoutItsPauses)
+{
+    // The pauses are skipped in the real run (SDL_Delay preloaded away), so
+    // what is compared is the estimate's own cost of loading and drawing:
+    // 150 pictures of a 4001 by 4001 grid, each passing over all its cells.
+    Watchdog watchdog(120, "the large maze's probe or run");
+    const int steps = 150;
+    ScratchDir dir;
+    ASSERT_TRUE(dir.valid());
+    for (const char* tile : TILE_FILES)
+        ASSERT_TRUE(copyFile(std::string(MAZE_RUN_DIR) + "/" + tile, dir.path() + "/" + tile)) << tile;
+    const std::string mazePath = dir.path() + "/maze2.txt";
+    ASSERT_TRUE(writeFile(mazePath, corridorMaze(4001, steps)));
+    MazeProbe probe;
+    ASSERT_TRUE(probeMazeFile(mazePath.c_str(), &probe)) << probe.failure;
+    ASSERT_TRUE(probe.walked);
+    ASSERT_EQ(probe.steps, steps);
+    ASSERT_EQ(probe.lastRowOf[CELL_START], -1) << "the pass must cover the whole grid";
+    const double estimate = estimateRunSeconds(probe) - 2.0 - steps * (MAZE_STEP_DELAY / 1000.0);
+
+    // The run's processor time, not its wall clock: with the pauses gone
+    // the run computes all along, and a machine busy with other work
+    // stretches the wall clock of a 4001 by 4001 grid's pictures far more
+    // than their processor time. As above, the fastest of a few runs; the
+    // first close one ends it.
+    const int attempts = 6;
+    double fastest = 0.0;
+    for (int attempt = 0; attempt < attempts; attempt++) {
+        const std::string errPath = dir.path() + "/stderr.txt";
+        double cpu = 0.0;
+        int status = 0;
+        ASSERT_TRUE(runWithoutPauses(dir.path(), errPath, 60, &status, &cpu));
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << describeStatus(status);
+        std::string err;
+        ASSERT_TRUE(readFile(errPath, &err));
+        ASSERT_EQ((long long)findTraces(err).size(), steps);
+        if (attempt == 0 || cpu < fastest) fastest = cpu;
+        if (std::fabs(estimate - fastest) <= 0.04 * fastest) break;
+    }
+    EXPECT_NEAR(estimate, fastest, 0.04 * fastest)
+        << "processor time without pauses, fastest of up to " << attempts << " runs";
 }
 
 //------------------------------------------------------------------------------------------------------
