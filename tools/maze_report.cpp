@@ -174,14 +174,16 @@ std::string describeIndexErrorSource(const MazeProbe& probe)
         line = format("index error from: line %lld, character %lld ('%c', byte %lld of the line): row %d holds only %s",
                       at.line, at.character, at.mapped, at.byte, at.row, plural(at.cols, "column", "columns").c_str());
         if (at.multiByteCount > 0) {
+            // "é (2 bytes)", "é (2 bytes) and € (3 bytes)", "é (2 bytes), ü (2 bytes), € (3 bytes) and 4 more"
+            const size_t shown = at.multiByteSamples.size();
+            const long long more = at.multiByteCount - (long long)shown;
             std::string which;
-            for (size_t k = 0; k < at.multiByteSamples.size(); k++) {
-                which += (k == 0 ? "" : k + 1 == at.multiByteSamples.size() ? " and " : ", ") +
-                         at.multiByteSamples[k] + " (" + std::to_string(at.multiByteSamples[k].size()) + " bytes)";
+            for (size_t k = 0; k < shown; k++) {
+                const bool last = k + 1 == shown && more <= 0;
+                which += (k == 0 ? "" : last ? " and " : ", ") + at.multiByteSamples[k] + " (" +
+                         std::to_string(at.multiByteSamples[k].size()) + " bytes)";
             }
-            if (at.multiByteCount > (long long)at.multiByteSamples.size()) {
-                which += format(" and %lld more", at.multiByteCount - (long long)at.multiByteSamples.size());
-            }
+            if (more > 0) which += format(" and %lld more", more);
             line += "; " + std::string(at.multiByteCount == 1 ? "the multi-byte character " : "the multi-byte characters ") +
                     which + " earlier on the line moved it " +
                     (at.extraBytes == 1 ? std::string("one column") : plural(at.extraBytes, "column", "columns")) +
