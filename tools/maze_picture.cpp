@@ -90,6 +90,8 @@ bool writeRows(png_structp png, png_infop info, const MazeProbe& probe, int scal
     png_set_PLTE(png, info, PALETTE, KIND_COUNT);
     // A palette picture of large flat areas: filters only cost time.
     png_set_filter(png, 0, PNG_FILTER_NONE);
+    // Large flat areas compress well at the fastest level too, in a third of the time.
+    png_set_compression_level(png, 1);
     png_write_info(png, info);
     const unsigned char* cells = probe.cellRecord.data();
     for (int r = 0; r < probe.rows; r++) {
