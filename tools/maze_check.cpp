@@ -117,7 +117,7 @@ std::string whyUnreadable(const char* path)
 {
     std::string why;
     const int fd = open(path, O_RDONLY);
-    struct stat info;
+    struct stat info = {};
     if (fd < 0) {
         why = std::strerror(errno);
     } else if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
@@ -259,7 +259,7 @@ int main(int argc, char* argv[])
     } else if (parseOptions(argc, argv, &options)) {
         status = MAZE_CHECK_REACHES_FINISH;
         const size_t stdinUses = (size_t)std::count_if(options.mazes.begin(), options.mazes.end(),
-                                                        [](const char* m) { return std::strcmp(m, "-") == 0; });
+                                                       [](const char* m) { return std::strcmp(m, "-") == 0; });
         if (stdinUses > 1) {
             std::fprintf(stderr, "maze-check: standard input (-) can be read once only\n");
             return MAZE_CHECK_UNUSABLE;

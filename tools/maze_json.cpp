@@ -95,7 +95,7 @@ json indexErrorSource(const MazeProbe& probe)
     return source;
 }
 
-json entry(const MazeProbe& probe)
+json entryCell(const MazeProbe& probe)
 {
     json cell = nullptr;
     if (probe.loaded) {
@@ -130,15 +130,13 @@ json mazeReportJson(const char* name, const MazeProbe& probe)
     }
     const MazeCellCounts& n = probe.counts;
     report["size"] = probe.loaded ? json{{"rows", probe.rows}, {"cols", probe.cols}} : json(nullptr);
-    report["cells"] = probe.loaded ? json{{"start", n.start},
-                                          {"wall", n.wall},
-                                          {"empty", n.empty},
-                                          {"finish", n.finish},
-                                          {"unset", n.unset}}
-                                   : json(nullptr);
+    report["cells"] =
+        probe.loaded
+            ? json{{"start", n.start}, {"wall", n.wall}, {"empty", n.empty}, {"finish", n.finish}, {"unset", n.unset}}
+            : json(nullptr);
     report["unknown_characters"] = unknownCharacters(probe);
     report["loader"] = {{"stdout", lines(probe.loaderOut)}, {"stderr", lines(probe.loaderErr)}};
-    report["entry"] = entry(probe);
+    report["entry"] = entryCell(probe);
     report["outcome"] = {{"kind", outcomeKind(probe)}, {"text", formatMazeOutcome(probe)}};
     report["steps"] = probe.walked ? probe.steps : probe.loaded ? 1 : 0;
     const bool reached = probe.walked && probe.walkEnd == WALK_FINISH;

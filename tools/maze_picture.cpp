@@ -34,8 +34,8 @@ enum PictureKind {
 };
 
 const png_color PALETTE[KIND_COUNT] = {
-    {255, 215, 0},   {255, 0, 255},   {0, 160, 0},     {130, 0, 180},   {220, 20, 20},   {0, 130, 160},
-    {0, 210, 240},   {255, 160, 60},  {40, 80, 230},   {64, 64, 64},    {255, 255, 255}, {255, 190, 215},
+    {255, 215, 0}, {255, 0, 255},  {0, 160, 0},   {130, 0, 180}, {220, 20, 20},   {0, 130, 160},
+    {0, 210, 240}, {255, 160, 60}, {40, 80, 230}, {64, 64, 64},  {255, 255, 255}, {255, 190, 215},
 };
 
 PictureKind kindOf(const MazeProbe& probe, int row, int col, unsigned char cell)
@@ -75,7 +75,7 @@ void onPngError(png_structp png, png_const_charp message)
     png_longjmp(png, 1);
 }
 
-void onPngWarning(png_structp, png_const_charp) {}
+void onPngWarning(png_structp /*png*/, png_const_charp /*message*/) {}
 
 // The rows of the picture, once libpng is set up; false after a libpng
 // error (which has set *why). Nothing here owns memory that a longjmp would

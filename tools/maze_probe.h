@@ -53,10 +53,10 @@ struct MazeCellCounts {
 // One byte value of the row lines that set no cell (an unmapped character).
 struct MazeUnknownByte {
     unsigned char byte = 0;
-    long long count = 0;     // how often it stands in the row lines the loader reads
-    long long line = 0;      // its first place: line of the file, 1-based
-    long long column = 0;    // character on that line, 1-based; a UTF-8 character counts once
-    std::string character;   // a byte 0x80 and up: the UTF-8 character it is part of there, or empty
+    long long count = 0;    // how often it stands in the row lines the loader reads
+    long long line = 0;     // its first place: line of the file, 1-based
+    long long column = 0;   // character on that line, 1-based; a UTF-8 character counts once
+    std::string character;  // a byte 0x80 and up: the UTF-8 character it is part of there, or empty
 };
 
 // Where the mapped character past the last column that ends a load stands.
@@ -78,8 +78,8 @@ struct MazeIndexErrorSource {
 // The cell record's bytes: the code, then what the walk did there.
 const unsigned char MAZE_CELL_CODE_BITS = 0x07;  // CELL_START..CELL_FINISH, or MAZE_CELL_UNSET_CODE
 const unsigned char MAZE_CELL_UNSET_CODE = 4;
-const unsigned char MAZE_CELL_ENTERED = 0x08;  // the walk entered it at some step
-const unsigned char MAZE_CELL_ON_PATH = 0x10;  // on the path from the entry to the walk's last cell
+const unsigned char MAZE_CELL_ENTERED = 0x08;   // the walk entered it at some step
+const unsigned char MAZE_CELL_ON_PATH = 0x10;   // on the path from the entry to the walk's last cell
 const unsigned char MAZE_CELL_ON_ROUTE = 0x20;  // on the shortest route (maze_route.h)
 
 struct MazeProbe {

@@ -143,9 +143,8 @@ std::string describeGrid(const MazeProbe& probe)
 // from 0x80 up is part of there.
 std::string describeUnknownByte(const MazeUnknownByte& entry)
 {
-    std::string line = "unknown character " + showMazeByte(entry.byte) + ": " +
-                       plural(entry.count, "time", "times") + ", first at line " + std::to_string(entry.line) +
-                       ", column " + std::to_string(entry.column);
+    std::string line = "unknown character " + showMazeByte(entry.byte) + ": " + plural(entry.count, "time", "times") +
+                       ", first at line " + std::to_string(entry.line) + ", column " + std::to_string(entry.column);
     if (entry.byte >= 0x80) {
         line += entry.character.empty() ? ", a byte of no valid UTF-8 character"
                                         : ", part of the " + std::to_string(entry.character.size()) +
@@ -180,11 +179,14 @@ std::string describeIndexErrorSource(const MazeProbe& probe)
             std::string which;
             for (size_t k = 0; k < shown; k++) {
                 const bool last = k + 1 == shown && more <= 0;
-                which += (k == 0 ? "" : last ? " and " : ", ") + at.multiByteSamples[k] + " (" +
-                         std::to_string(at.multiByteSamples[k].size()) + " bytes)";
+                which += (k == 0 ? ""
+                          : last ? " and "
+                                 : ", ") +
+                         at.multiByteSamples[k] + " (" + std::to_string(at.multiByteSamples[k].size()) + " bytes)";
             }
             if (more > 0) which += format(" and %lld more", more);
-            line += "; " + std::string(at.multiByteCount == 1 ? "the multi-byte character " : "the multi-byte characters ") +
+            line += "; " +
+                    std::string(at.multiByteCount == 1 ? "the multi-byte character " : "the multi-byte characters ") +
                     which + " earlier on the line moved it " +
                     (at.extraBytes == 1 ? std::string("one column") : plural(at.extraBytes, "column", "columns")) +
                     " right";

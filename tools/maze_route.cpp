@@ -36,6 +36,7 @@ MazeRoute findShortestRoute(int rows, int cols, std::vector<unsigned char>* reco
     const size_t count = (size_t)rows * (size_t)cols;
     if (rows <= 0 || cols <= 0 || cells.size() != count) return route;
     for (unsigned char& cell : cells) cell &= (unsigned char)~MAZE_CELL_ON_ROUTE;
+    // cppcheck-suppress knownConditionTrueFalse ; the entry row is 0 today, but the rule is the grid's
     if (MAZE_ENTRY_ROW >= rows || MAZE_ENTRY_COL >= cols) return route;
 
     std::unique_ptr<unsigned char[]> from(new (std::nothrow) unsigned char[count]);

@@ -241,8 +241,8 @@ bool scanMazeFile(const char* path, std::vector<MazeUnknownByte>* unknown, MazeI
     ByteStream in(file);
     long long rows = 0;
     long long cols = 0;
-    if (readCount(in, &rows) && readCount(in, &cols) && rows >= 0 && cols >= 0 && rows <= MAZE_MAX_COST && cols <= MAZE_MAX_COST &&
-        isMazeSizeAccepted((int)rows, (int)cols)) {
+    if (readCount(in, &rows) && readCount(in, &cols) && rows >= 0 && cols >= 0 && rows <= MAZE_MAX_COST &&
+        cols <= MAZE_MAX_COST && isMazeSizeAccepted((int)rows, (int)cols)) {
         // The rest of the line of the second count.
         int byte = in.next();
         while (byte != '\n' && byte != EOF) byte = in.next();

@@ -88,7 +88,10 @@ class MazeCheckCli : public ::testing::Test {
 protected:
     ScratchDir dir;
     void SetUp() override { ASSERT_TRUE(dir.valid()); }
-    void write(const std::string& name, const std::string& text) { ASSERT_TRUE(writeFile(dir.path() + "/" + name, text)); }
+    void write(const std::string& name, const std::string& text)
+    {
+        ASSERT_TRUE(writeFile(dir.path() + "/" + name, text));
+    }
 };
 
 const char* const FINISH = "4 6\n***s**\n*    *\n* **f*\n******\n";
@@ -194,9 +197,10 @@ TEST_F(MazeCheckCli, NamesUnknownCharactersAndWhereAnIndexErrorComesFrom)
 // The JSON report, field by field, against the text report of the same file.
 void expectJsonMatchesText(const nlohmann::json& json, const std::vector<std::string>& text, int status)
 {
-    const char* const KEYS[] = {"file",    "status", "size",          "cells",         "unknown_characters",
-                                "loader",  "entry",  "outcome",       "steps",         "finish",
-                                "loop_rule_step",    "time_seconds",  "shortest_route", "index_error_source", "picture"};
+    const char* const KEYS[] = {
+        "file",    "status", "size",   "cells",          "unknown_characters", "loader",         "entry",
+        "outcome", "steps",  "finish", "loop_rule_step", "time_seconds",       "shortest_route", "index_error_source",
+        "picture"};
     for (const char* key : KEYS) ASSERT_TRUE(json.contains(key)) << "no \"" << key << "\" in " << json.dump();
     EXPECT_EQ("maze file: " + json["file"].get<std::string>(), text[0]);
     EXPECT_EQ(json["status"], status);
@@ -237,17 +241,20 @@ void expectJsonMatchesText(const nlohmann::json& json, const std::vector<std::st
                                   "): " + line);
     }
     if (loaderLines.empty()) loaderLines.push_back("loader: wrote nothing");
-    for (const std::string& line : loaderLines) EXPECT_NE(std::find(text.begin(), text.end(), line), text.end()) << line;
+    for (const std::string& line : loaderLines)
+        EXPECT_NE(std::find(text.begin(), text.end(), line), text.end()) << line;
     if (!json["entry"].is_null()) {
-        EXPECT_EQ(lineOf(text, "entry cell ").find(json["entry"]["inside"] ? ": inside the grid, " : ": outside the grid"),
-                  std::string("entry cell (row 0, column 3)").size());
+        EXPECT_EQ(
+            lineOf(text, "entry cell ").find(json["entry"]["inside"] ? ": inside the grid, " : ": outside the grid"),
+            std::string("entry cell (row 0, column 3)").size());
     }
     const std::string outcome = lineOf(text, "outcome: ");
     EXPECT_EQ(outcome, "outcome: " + json["outcome"]["text"].get<std::string>());
     const std::string kind = json["outcome"]["kind"];
     const long long steps = json["steps"];
     if (kind == "finish" || kind == "returns") {
-        EXPECT_NE(outcome.find(" after " + std::to_string(steps) + (steps == 1 ? " step" : " steps")), std::string::npos);
+        EXPECT_NE(outcome.find(" after " + std::to_string(steps) + (steps == 1 ? " step" : " steps")),
+                  std::string::npos);
     }
     if (kind == "finish") {
         const std::string at = "at row " + std::to_string(json["finish"]["row"].get<int>()) + ", column " +

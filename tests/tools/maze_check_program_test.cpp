@@ -250,7 +250,7 @@ bool runWithoutPauses(const std::string& dir, const std::string& errPath, int se
         _exit(127);
     }
     const double deadline = monotonicSeconds() + seconds;
-    struct rusage usage;
+    struct rusage usage = {};
     pid_t done = 0;
     while ((done = wait4(child, status, WNOHANG, &usage)) == 0 && monotonicSeconds() < deadline) sleepSeconds(0.005);
     if (done == 0) {

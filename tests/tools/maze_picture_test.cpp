@@ -266,7 +266,9 @@ TEST_F(MazePictureTest, ShowsTheRecordCellByCell)
         ASSERT_EQ(picture.height, probe.rows * scale);
         const int longest = std::max(probe.rows, probe.cols);
         EXPECT_LE(longest * scale, 1024);
-        if (scale < 32) EXPECT_GT(longest * (scale + 1), 1024) << "cells smaller than they need be";
+        if (scale < 32) {
+            EXPECT_GT(longest * (scale + 1), 1024) << "cells smaller than they need be";
+        }
         for (int r = 0; r < probe.rows; r++) {
             for (int c = 0; c < probe.cols; c++) {
                 const Rgb want = legendColour(probe, r, c);
@@ -296,7 +298,7 @@ TEST_F(MazePictureTest, ScaleKeepsCellsWholeAndLargeMazesOnePixel)
     struct ScaleCase {
         int rows, cols, scale;
     };
-    const ScaleCase cases[] = {{1, 4, 32}, {30, 30, 32}, {2, 40, 25}, {41, 61, 16}, {1024, 4, 1},
+    const ScaleCase cases[] = {{1, 4, 32},      {30, 30, 32}, {2, 40, 25},  {41, 61, 16}, {1024, 4, 1},
                                {4096, 4096, 1}, {4001, 3, 1}, {513, 10, 1}, {512, 600, 1}};
     for (const ScaleCase& tc : cases) {
         SCOPED_TRACE(std::to_string(tc.rows) + " by " + std::to_string(tc.cols));

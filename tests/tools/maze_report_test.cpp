@@ -223,8 +223,9 @@ TEST(MazeReportTest, UnknownCharactersAndTheIndexErrorsPlace)
     const std::string report = formatMazeReport("m.txt", probe);
     EXPECT_EQ(lineOf(report, "unknown characters:"), "");
     EXPECT_EQ(lineOf(report, "unknown character '\\t'"), "unknown character '\\t': 2 times, first at line 3, column 1");
-    EXPECT_EQ(lineOf(report, "unknown character 0xE2"),
-              "unknown character 0xE2: 1 time, first at line 4, column 7, part of the 3-byte UTF-8 character \xE2\x82\xAC");
+    EXPECT_EQ(
+        lineOf(report, "unknown character 0xE2"),
+        "unknown character 0xE2: 1 time, first at line 4, column 7, part of the 3-byte UTF-8 character \xE2\x82\xAC");
     EXPECT_EQ(lineOf(report, "unknown character 0xFF"),
               "unknown character 0xFF: 1 time, first at line 4, column 7, a byte of no valid UTF-8 character");
 
@@ -249,8 +250,8 @@ TEST(MazeReportTest, UnknownCharactersAndTheIndexErrorsPlace)
 TEST(MazeReportTest, BytesAreShownPrintable)
 {
     const std::pair<unsigned char, const char*> cases[] = {
-        {'#', "'#'"},   {'F', "'F'"},     {'\t', "'\\t'"}, {'\r', "'\\r'"}, {'\0', "'\\0'"},
-        {'\'', "'\\''"}, {'\\', "'\\\\'"}, {0x01, "0x01"}, {0x7F, "0x7F"}, {0xC3, "0xC3"}, {0xFF, "0xFF"},
+        {'#', "'#'"},     {'F', "'F'"},   {'\t', "'\\t'"}, {'\r', "'\\r'"}, {'\0', "'\\0'"}, {'\'', "'\\''"},
+        {'\\', "'\\\\'"}, {0x01, "0x01"}, {0x7F, "0x7F"},  {0xC3, "0xC3"},  {0xFF, "0xFF"},
     };
     for (const auto& [byte, shown] : cases) {
         SCOPED_TRACE(shown);

@@ -20,6 +20,5 @@ extern "C" void SDL_Delay(Uint32 ms)
 {
     if (syscall(SYS_gettid) == getpid()) return;
     struct timespec wait = {(time_t)(ms / 1000), (long)(ms % 1000) * 1000000L};
-    while (nanosleep(&wait, &wait) != 0) {
-    }
+    while (nanosleep(&wait, &wait) != 0) {}
 }

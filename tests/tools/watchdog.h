@@ -31,8 +31,7 @@ public:
     {
         std::snprintf(message(), 256, "watchdog: %s still running after %u s: a generator or a walk loops\n", what,
                       seconds);
-        struct sigaction action;
-        std::memset(&action, 0, sizeof action);
+        struct sigaction action = {};
         action.sa_handler = onAlarm;
         sigaction(SIGALRM, &action, &previous);
         alarm(seconds);
@@ -46,15 +45,15 @@ public:
     Watchdog& operator=(const Watchdog&) = delete;
 
 private:
-    struct sigaction previous;
+    struct sigaction previous = {};
 
     static char* message()
     {
-        static char text[256];
+        static char text[256] = {};
         return text;
     }
 
-    static void onAlarm(int)
+    static void onAlarm(int /*signal*/)
     {
         const char* text = message();
         ssize_t ignored = write(STDERR_FILENO, text, std::strlen(text));
