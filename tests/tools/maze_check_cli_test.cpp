@@ -19,6 +19,7 @@
 #include "generated_text.h"
 #include "maze_generator.h"
 #include "scratch_dir.h"
+#include "watchdog.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ CheckRun runChecker(const std::vector<std::string>& args, const std::string& dir
     CheckRun result;
     ChildProcess child;
     EXPECT_TRUE(child.start(options)) << child.error();
-    EXPECT_TRUE(child.waitExit(30.0)) << "maze-check still runs after 30 s";
+    EXPECT_TRUE(child.waitExit(20.0)) << "maze-check still runs after 20 s";
     if (WIFEXITED(child.status())) result.status = WEXITSTATUS(child.status());
     readFile(options.stdoutPath, &result.out);
     readFile(options.stderrPath, &result.err);

@@ -288,7 +288,7 @@ TEST(MazeCheckAgainstTheProgram, EstimatesALargeMazeWithoutItsPauses)
     // The pauses are skipped in the real run (SDL_Delay preloaded away), so
     // what is compared is the estimate's own cost of loading and drawing:
     // 150 pictures of a 4001 by 4001 grid, each passing over all its cells.
-    Watchdog watchdog(120, "the large maze's probe or run");
+    Watchdog watchdog(60, "the large maze's probe or runs");
     const int steps = 150;
     ScratchDir dir;
     ASSERT_TRUE(dir.valid());

@@ -12,6 +12,7 @@
 #include "generated_text.h"
 #include "maze_generator.h"
 #include "scratch_dir.h"
+#include "watchdog.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "maze.h"
 #include "maze_generator.h"
 #include "maze_graph.h"
+#include "watchdog.h"
 
 namespace {
 

@@ -157,7 +157,7 @@ std::vector<std::string> rowsOf(const std::string& text)
 
 TEST(MazeRouteTest, ProbesRouteMatchesAPlainSearchOnRandomMazes)
 {
-    Watchdog watchdog(60, "the route test's generated mazes and walks");
+    Watchdog watchdog(20, "the route test's generated mazes and walks");
     ScratchDir dir;
     ASSERT_TRUE(dir.valid());
     std::vector<std::vector<std::string>> mazes;

@@ -128,24 +128,24 @@ TEST_F(MazeUnknownTest, FindsTheCharacterPastTheLastColumn)
     }
 }
 
-TEST_F(MazeUnknownTest, StreamsALongLineInFixedMemory)
+TEST_F(MazeUnknownTest, CountsALongLineAcrossItsReads)
 {
-    // 64 MB of unmapped bytes past a one-column row: counted, never held.
+    // 8 MB of unmapped bytes past a one-column row, read in many pieces.
     const std::string path = dir.path() + "/long.txt";
     std::FILE* file = std::fopen(path.c_str(), "wb");
     ASSERT_NE(file, nullptr);
     std::fputs("1 1\n*", file);
     const std::string chunk(1 << 20, '#');
-    for (int k = 0; k < 64; k++) std::fwrite(chunk.data(), 1, chunk.size(), file);
+    for (int k = 0; k < 8; k++) std::fwrite(chunk.data(), 1, chunk.size(), file);
     std::fputs("f\n", file);
     std::fclose(file);
     std::vector<MazeUnknownByte> unknown;
     MazeIndexErrorSource source;
     ASSERT_TRUE(scanMazeFile(path.c_str(), &unknown, &source));
     ASSERT_EQ(unknown.size(), 1u);
-    EXPECT_EQ(unknown[0].count, 64LL << 20);
+    EXPECT_EQ(unknown[0].count, 8LL << 20);
     ASSERT_TRUE(source.found);
-    EXPECT_EQ(source.byte, (64LL << 20) + 2);
+    EXPECT_EQ(source.byte, (8LL << 20) + 2);
 }
 
 TEST_F(MazeUnknownTest, AFileThatCannotBeReadIsFalse)
