@@ -16,7 +16,7 @@
 // path and returns, or the exact index error line that ends the run, with
 // where its character stands), the time the program would take, and whether
 // the walk's loop rule had to end a walk that would otherwise never end.
-// "-" is standard input, read once into a temporary file.
+// "-" is standard input, read once into a temporary file (up to 1 GiB).
 //
 // --json prints each report as one JSON object on a line of its own (JSON
 // Lines; see maze_json.h). --picture draws the maze and the walk (see
@@ -128,6 +128,11 @@ std::string whyUnreadable(const char* path)
     return why;
 }
 
+// A 4096 by 4096 maze is 16 MB; standard input beyond this is not a maze
+// file an author means, and a temporary copy of an endless stream would
+// fill the disk.
+const long long STDIN_LIMIT_BYTES = 1LL << 30;
+
 // Standard input, copied once into a temporary file that the probe's child
 // and the file scan can each read; removed by the destructor.
 class StdinCopy {
@@ -154,15 +159,23 @@ public:
         }
         path = buffer.data();
         bool copied = true;
+        bool tooLarge = false;
+        long long total = 0;
         char chunk[65536];
         ssize_t n = 0;
-        while (copied && (n = read(STDIN_FILENO, chunk, sizeof chunk)) != 0) {
+        while (copied && !tooLarge && (n = read(STDIN_FILENO, chunk, sizeof chunk)) != 0) {
             if (n < 0 && errno == EINTR) continue;
             copied = n > 0 && write(fd, chunk, (size_t)n) == n;
+            total += n;
+            tooLarge = total > STDIN_LIMIT_BYTES;
         }
         if (close(fd) != 0) copied = false;
-        if (!copied) *why = std::string("cannot copy standard input: ") + std::strerror(errno);
-        return copied;
+        if (tooLarge) {
+            *why = "standard input holds more than 1 GiB (an endless stream?): give it as a file";
+        } else if (!copied) {
+            *why = std::string("cannot copy standard input: ") + std::strerror(errno);
+        }
+        return copied && !tooLarge;
     }
 
     std::string path;

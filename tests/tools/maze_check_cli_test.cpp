@@ -3,11 +3,13 @@
 // characters and on where an index error comes from, the JSON report
 // against the text report, and the picture's file names.
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -142,6 +144,30 @@ TEST_F(MazeCheckCli, ReadsStandardInputOnce)
     EXPECT_EQ(reports[1][0], "maze file: -");
     EXPECT_NE(lineOf(reports[1], "loader wrote (standard error): ").find("\"-\""), std::string::npos) << both.out;
     EXPECT_EQ(both.out.find("maze-check-"), std::string::npos) << "the temporary file's name shows";
+}
+
+TEST_F(MazeCheckCli, AnEndlessStandardInputIsRefusedInOneLine)
+{
+    // Past 1 GiB the copy stops, and nothing of it is left behind.
+    ChildOptions options;
+    options.program = "/bin/sh";
+    options.args = {"-c", "head -c 1100000000 /dev/zero | exec \"$0\" -", MAZE_CHECK_EXECUTABLE};
+    options.workDir = dir.path();
+    options.setEnv = {{"TMPDIR", dir.path()}};
+    options.stdoutPath = dir.path() + "/out.txt";
+    options.stderrPath = dir.path() + "/err.txt";
+    ChildProcess child;
+    ASSERT_TRUE(child.start(options)) << child.error();
+    ASSERT_TRUE(child.waitExit(20.0));
+    EXPECT_TRUE(WIFEXITED(child.status()) && WEXITSTATUS(child.status()) == 2) << describeStatus(child.status());
+    std::string err;
+    ASSERT_TRUE(readFile(options.stderrPath, &err));
+    EXPECT_EQ(err, "maze-check: -: standard input holds more than 1 GiB (an endless stream?): give it as a file\n");
+    const std::string listing = dir.path();
+    std::unique_ptr<DIR, int (*)(DIR*)> folder(opendir(listing.c_str()), closedir);
+    ASSERT_TRUE(folder);
+    for (dirent* entry = readdir(folder.get()); entry != nullptr; entry = readdir(folder.get()))
+        EXPECT_NE(std::string(entry->d_name).rfind("maze-check-", 0), 0u) << entry->d_name << " left behind";
 }
 
 TEST_F(MazeCheckCli, AFileThatCannotBeReadIsOneLine)
