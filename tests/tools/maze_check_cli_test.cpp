@@ -20,8 +20,8 @@
 #include "child_process.h"
 #include "generated_text.h"
 #include "maze_generator.h"
+#include "scoped_watchdog.h"
 #include "scratch_dir.h"
-#include "watchdog.h"
 
 namespace {
 
@@ -327,6 +327,7 @@ void expectJsonMatchesText(const nlohmann::json& json, const std::vector<std::st
 
 TEST_F(MazeCheckCli, JsonReportHoldsWhatTheTextReportSays)
 {
+    ScopedWatchdog watchdog(30, "the JSON test's generated maze and checks");
     // One of each outcome, loader line and extra line of the text report.
     const std::vector<std::pair<std::string, std::string>> files = {
         {"finish.txt", FINISH},

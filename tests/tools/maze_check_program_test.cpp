@@ -23,11 +23,11 @@
 #include "maze_generator.h"
 #include "maze_probe.h"
 #include "maze_report.h"
+#include "scoped_watchdog.h"
 #include "scratch_dir.h"
 #include "walk_cases.h"
 #include "walk_model.h"
 #include "walk_trace.h"
-#include "watchdog.h"
 
 namespace {
 
@@ -144,6 +144,7 @@ void expectPredictionHolds(const RealRun& run)
 
 TEST(MazeCheckAgainstTheProgram, PredictsTraceLengthAndOutcome)
 {
+    ScopedWatchdog watchdog(90, "the predictions' generated mazes, probes and runs");
     std::vector<std::unique_ptr<RealRun>> runs;
     const auto add = [&runs](const std::string& name, const char* text) {
         runs.push_back(std::make_unique<RealRun>());
@@ -204,6 +205,7 @@ TEST(MazeCheckAgainstTheProgram, PredictsTraceLengthAndOutcome)
 
 TEST(MazeCheckAgainstTheProgram, EstimatesTheRunningTime)
 {
+    ScopedWatchdog watchdog(90, "the estimate's generated maze, probes and runs");
     // A busy machine can only make the real run slower, never faster, so the
     // fastest of a few runs is the one compared; the first close one ends it.
     const int attempts = 3;
@@ -288,7 +290,7 @@ TEST(MazeCheckAgainstTheProgram, EstimatesALargeMazeWithoutItsPauses)
     // The pauses are skipped in the real run (SDL_Delay preloaded away), so
     // what is compared is the estimate's own cost of loading and drawing:
     // 150 pictures of a 4001 by 4001 grid, each passing over all its cells.
-    Watchdog watchdog(60, "the large maze's probe or runs");
+    ScopedWatchdog watchdog(60, "the large maze's probe or runs");
     const int steps = 150;
     ScratchDir dir;
     ASSERT_TRUE(dir.valid());

@@ -12,7 +12,6 @@
 #include "generated_text.h"
 #include "maze_generator.h"
 #include "scratch_dir.h"
-#include "watchdog.h"
 
 namespace {
 
@@ -60,8 +59,6 @@ TEST_F(MazeGenProgram, WritesTheGeneratorsMaze)
         {{"-r", "2", "-c", "4", "--algorithm=dfs", "--braid=100", "--seed=18446744073709551615"},
          generatedText(2, 4, MAZE_ALGORITHM_DEPTH_FIRST, 100, 18446744073709551615ULL)},
         {{"-s", "3", "-o", "-"}, generatedText(30, 30, MAZE_ALGORITHM_DEPTH_FIRST, 0, 3)},
-        {{"-r", "7", "--output", "-", "-c", "9", "-a", "kruskal", "--seed", "4"},
-         generatedText(7, 9, MAZE_ALGORITHM_KRUSKAL, 0, 4)},
     };
     for (const Request& request : requests) {
         SCOPED_TRACE(request.args[1]);

@@ -15,7 +15,6 @@
 #include "maze.h"
 #include "maze_generator.h"
 #include "maze_graph.h"
-#include "watchdog.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include "generated_text.h"
 #include "maze_picture.h"
 #include "maze_probe.h"
+#include "scoped_watchdog.h"
 #include "scratch_dir.h"
 #include "walk_model.h"
-#include "watchdog.h"
 
 namespace {
 
@@ -154,7 +154,7 @@ protected:
 
 TEST_F(MazePictureTest, RecordIsTheWalkAsItsRulesRead)
 {
-    Watchdog watchdog(20, "the record test's walks");
+    ScopedWatchdog watchdog(20, "the record test's walks");
     int loopRuleSeen = 0;
     for (const std::vector<std::string>& rows : testMazes()) {
         SCOPED_TRACE(textOf(rows));
@@ -249,7 +249,7 @@ bool decodePng(const std::string& path, Picture* picture, std::string* why)
 
 TEST_F(MazePictureTest, ShowsTheRecordCellByCell)
 {
-    Watchdog watchdog(20, "the picture test's walks");
+    ScopedWatchdog watchdog(20, "the picture test's walks");
     int kindsSeen = 0;
     std::map<std::string, int> seen;
     for (const std::vector<std::string>& rows : testMazes()) {

@@ -11,7 +11,6 @@
 #include "maze_graph.h"
 #include "maze_probe.h"
 #include "scratch_dir.h"
-#include "watchdog.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "maze_generator.h"
 #include "maze_probe.h"
 #include "maze_route.h"
+#include "scoped_watchdog.h"
 #include "scratch_dir.h"
 #include "walk_model.h"
-#include "watchdog.h"
 
 namespace {
 
@@ -157,7 +157,7 @@ std::vector<std::string> rowsOf(const std::string& text)
 
 TEST(MazeRouteTest, ProbesRouteMatchesAPlainSearchOnRandomMazes)
 {
-    Watchdog watchdog(20, "the route test's generated mazes and walks");
+    ScopedWatchdog watchdog(20, "the route test's generated mazes and walks");
     ScratchDir dir;
     ASSERT_TRUE(dir.valid());
     std::vector<std::vector<std::string>> mazes;
