@@ -20,6 +20,14 @@
 // program's step does; it starts where the program starts it: row 0,
 // column 3, entered by a step down.
 //
+// Besides what the loader and the walk did, the probe brings back a record
+// of every cell (its code, whether the walk entered it, whether it lies on
+// the walk's final path), taken by the walk's own step function in the
+// child; the shortest route from the entry to the nearest finish over that
+// record (maze_route.h); and, read from the file itself, the characters that
+// set no cell and where a character past the last column stands
+// (maze_unknown.h).
+//
 // Limits: POSIX (fork, pipes, poll). The child's standard input is
 // /dev/null, so the key wait after a matrix index error returns at once.
 // Memory and time are the loader's and the walk's own: a 4096 by 4096 maze
@@ -29,6 +37,7 @@
 #define MAZE_PROBE_H
 
 #include <string>
+#include <vector>
 
 #include "maze_walk.h"
 
@@ -40,6 +49,38 @@ struct MazeCellCounts {
     long long finish = 0;
     long long unset = 0;
 };
+
+// One byte value of the row lines that set no cell (an unmapped character).
+struct MazeUnknownByte {
+    unsigned char byte = 0;
+    long long count = 0;    // how often it stands in the row lines the loader reads
+    long long line = 0;     // its first place: line of the file, 1-based
+    long long column = 0;   // character on that line, 1-based; a UTF-8 character counts once
+    std::string character;  // a byte 0x80 and up: the UTF-8 character it is part of there, or empty
+};
+
+// Where the mapped character past the last column that ends a load stands.
+struct MazeIndexErrorSource {
+    bool found = false;
+    long long line = 0;       // line of the file, 1-based
+    long long character = 0;  // character on the line, 1-based (as an editor counts)
+    long long byte = 0;       // byte on the line, 1-based: the column index the loader uses, plus one
+    char mapped = ' ';        // the mapped character
+    int row = 0;              // the grid row the line fills, 0-based
+    int cols = 0;             // the columns that row holds
+    // The multi-byte characters before it on the line: how many, the bytes
+    // they add beyond one a character, and the first few of them.
+    long long multiByteCount = 0;
+    long long extraBytes = 0;
+    std::vector<std::string> multiByteSamples;
+};
+
+// The cell record's bytes: the code, then what the walk did there.
+const unsigned char MAZE_CELL_CODE_BITS = 0x07;  // CELL_START..CELL_FINISH, or MAZE_CELL_UNSET_CODE
+const unsigned char MAZE_CELL_UNSET_CODE = 4;
+const unsigned char MAZE_CELL_ENTERED = 0x08;   // the walk entered it at some step
+const unsigned char MAZE_CELL_ON_PATH = 0x10;   // on the path from the entry to the walk's last cell
+const unsigned char MAZE_CELL_ON_ROUTE = 0x20;  // on the shortest route (maze_route.h)
 
 struct MazeProbe {
     // The loader.
@@ -63,6 +104,28 @@ struct MazeProbe {
     int lastCol = 0;
     std::string walkErr;   // what the walk's reads wrote on standard error
     std::string noMemory;  // WALK_NO_MEMORY: "<n> bytes for <what>"
+    // The cell of the last step taken before the loop rule switched on (the
+    // step loopRuleStep - 1); -1 when the rule never did.
+    int loopRuleRow = -1;
+    int loopRuleCol = -1;
+
+    // Per cell, row by row: a code and MAZE_CELL_* flags. Empty when the walk
+    // did not end normally or the child had no memory for it.
+    std::vector<unsigned char> cellRecord;
+
+    // The shortest route from the entry to the nearest finish, in cells, the
+    // entry and the finish included; -1 when no finish can be reached.
+    // routeKnown is false when no cell record came back.
+    bool routeKnown = false;
+    long long routeCells = -1;
+    int routeEndRow = -1;
+    int routeEndCol = -1;
+
+    // Read from the file: the characters that set no cell, in the order of
+    // their first place, and where a mapped character past the last column
+    // stands when one ends the load.
+    std::vector<MazeUnknownByte> unknown;
+    MazeIndexErrorSource indexErrorSource;
 
     // The child itself.
     bool exited = false;  // ended by exit(); otherwise by a signal

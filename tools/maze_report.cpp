@@ -20,12 +20,17 @@ const double STEP_PAUSE_SECONDS = MAZE_STEP_DELAY / 1000.0;
 // time per grid cell; then per picture a fixed part (putting the surface on
 // screen, the pause running a little over), a part per drawn cell, and a
 // part per cell that the picture's look for the last cell of each kind
-// passes over.
+// passes over. The loader's and the pass's costs per cell come from a 4001
+// by 4001 maze with no start cell, so that each picture's pass covers the
+// whole grid: with the pauses skipped, 0.10 s of processor time for a walk
+// of one step and 1.25 s to 1.39 s for one of 150, the fastest 7.9 ms a
+// picture (the estimate takes 8.2 ms; the wall clock
+// gives the same on an idle machine; a busy one stretches it to 11 ms).
 const double START_UP_SECONDS = 0.03;
-const double LOAD_CELL_SECONDS = 0.000000025;
+const double LOAD_CELL_SECONDS = 0.0000000055;
 const double PICTURE_SECONDS = 0.00025;
 const double CELL_SECONDS = 0.0000007;
-const double SCANNED_CELL_SECONDS = 0.0000000028;
+const double SCANNED_CELL_SECONDS = 0.00000000046;
 // Only the cells that can show in the 600 by 600 window are drawn.
 const int WINDOW_CELLS = 600 / TILE_SIZE;
 
@@ -134,6 +139,63 @@ std::string describeGrid(const MazeProbe& probe)
     return lines;
 }
 
+// "'#' 3 times, first at line 2, column 5", with the UTF-8 character a byte
+// from 0x80 up is part of there.
+std::string describeUnknownByte(const MazeUnknownByte& entry)
+{
+    std::string line = "unknown character " + showMazeByte(entry.byte) + ": " + plural(entry.count, "time", "times") +
+                       ", first at line " + std::to_string(entry.line) + ", column " + std::to_string(entry.column);
+    if (entry.byte >= 0x80) {
+        line += entry.character.empty() ? ", a byte of no valid UTF-8 character"
+                                        : ", part of the " + std::to_string(entry.character.size()) +
+                                              "-byte UTF-8 character " + entry.character;
+    }
+    return line + "\n";
+}
+
+std::string describeUnknown(const MazeProbe& probe)
+{
+    std::string lines;
+    if (probe.unknown.empty()) {
+        lines = probe.loaded ? "unknown characters: none\n" : "";
+    } else {
+        for (const MazeUnknownByte& entry : probe.unknown) lines += describeUnknownByte(entry);
+    }
+    return lines;
+}
+
+// Where the character past the last column stands, for an author's editor.
+std::string describeIndexErrorSource(const MazeProbe& probe)
+{
+    const MazeIndexErrorSource& at = probe.indexErrorSource;
+    std::string line;
+    if (!probe.loaded && at.found) {
+        line = format("index error from: line %lld, character %lld ('%c', byte %lld of the line): row %d holds only %s",
+                      at.line, at.character, at.mapped, at.byte, at.row, plural(at.cols, "column", "columns").c_str());
+        if (at.multiByteCount > 0) {
+            // "é (2 bytes)", "é (2 bytes) and € (3 bytes)", "é (2 bytes), ü (2 bytes), € (3 bytes) and 4 more"
+            const size_t shown = at.multiByteSamples.size();
+            const long long more = at.multiByteCount - (long long)shown;
+            std::string which;
+            for (size_t k = 0; k < shown; k++) {
+                const bool last = k + 1 == shown && more <= 0;
+                which += (k == 0 ? ""
+                          : last ? " and "
+                                 : ", ") +
+                         at.multiByteSamples[k] + " (" + std::to_string(at.multiByteSamples[k].size()) + " bytes)";
+            }
+            if (more > 0) which += format(" and %lld more", more);
+            line += "; " +
+                    std::string(at.multiByteCount == 1 ? "the multi-byte character " : "the multi-byte characters ") +
+                    which + " earlier on the line moved it " +
+                    (at.extraBytes == 1 ? std::string("one column") : plural(at.extraBytes, "column", "columns")) +
+                    " right";
+        }
+        line += "\n";
+    }
+    return line;
+}
+
 std::string describeLoader(const MazeProbe& probe)
 {
     std::string lines;
@@ -157,6 +219,22 @@ std::string describeEntry(const MazeProbe& probe)
     return line;
 }
 
+// "; shortest route 59 cells", beside the walk's steps, with the finish it
+// leads to where that is not the one the walk reaches.
+std::string describeRoute(const MazeProbe& probe)
+{
+    std::string text;
+    if (probe.routeKnown && probe.routeCells < 0) {
+        text = "; no finish can be reached";
+    } else if (probe.routeKnown) {
+        text = "; shortest route " + plural(probe.routeCells, "cell", "cells");
+        if (probe.walkEnd != WALK_FINISH || probe.routeEndRow != probe.lastRow || probe.routeEndCol != probe.lastCol) {
+            text += format(", to the finish at row %d, column %d", probe.routeEndRow, probe.routeEndCol);
+        }
+    }
+    return text;
+}
+
 std::string describeOutcome(const MazeProbe& probe)
 {
     std::string line;
@@ -170,12 +248,13 @@ std::string describeOutcome(const MazeProbe& probe)
         line = "outcome: unknown: the checker's walk ended with " + describeEnd(probe);
     } else if (probe.walkEnd == WALK_FINISH) {
         line = format("outcome: reaches the finish at row %d, column %d after %s", probe.lastRow, probe.lastCol,
-                      plural(probe.steps, "step", "steps").c_str());
+                      plural(probe.steps, "step", "steps").c_str()) +
+               describeRoute(probe);
     } else if (probe.walkEnd == WALK_NO_MEMORY) {
         line = "outcome: unknown: the walk could not have " + probe.noMemory + " here";
     } else {
         line = "outcome: tries every path and returns after " + plural(probe.steps, "step", "steps") +
-               ", without a finish";
+               ", without a finish" + describeRoute(probe);
     }
     return line + "\n";
 }
@@ -232,6 +311,28 @@ std::string describeLoopRule(const MazeProbe& probe)
 // Public interface
 // ---------------------------------------------------------------------------
 
+std::string showMazeByte(unsigned char byte)
+{
+    std::string shown;
+    switch (byte) {
+    case '\t': shown = "'\\t'"; break;
+    case '\r': shown = "'\\r'"; break;
+    case '\0': shown = "'\\0'"; break;
+    case '\'': shown = "'\\''"; break;
+    case '\\': shown = "'\\\\'"; break;
+    default:
+        if (byte >= 0x20 && byte < 0x7F) {
+            shown = std::string("'") + (char)byte + "'";
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "0x%02X", (unsigned)byte);
+            shown = hex;
+        }
+        break;
+    }
+    return shown;
+}
+
 double estimateRunSeconds(const MazeProbe& probe)
 {
     double seconds = START_UP_SECONDS;
@@ -262,6 +363,13 @@ int mazeCheckStatus(const MazeProbe& probe)
     return status;
 }
 
+std::string formatMazeOutcome(const MazeProbe& probe)
+{
+    const std::string line = describeOutcome(probe);
+    const std::string label = "outcome: ";
+    return line.substr(label.size(), line.size() - label.size() - 1);
+}
+
 std::string formatMazeReport(const char* name, const MazeProbe& probe)
 {
     std::string report = format("maze file: %s\n", name);
@@ -269,9 +377,11 @@ std::string formatMazeReport(const char* name, const MazeProbe& probe)
         report += "checker: " + probe.failure + "\n";
     } else {
         report += describeGrid(probe);
+        report += describeUnknown(probe);
         report += describeLoader(probe);
         report += describeEntry(probe);
         report += describeOutcome(probe);
+        report += describeIndexErrorSource(probe);
         report += describeTime(probe);
         report += describeLoopRule(probe);
     }

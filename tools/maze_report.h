@@ -12,11 +12,17 @@
 //     maze file: maze2.txt
 //     size: 30 rows, 30 columns
 //     cells: 1 start, 512 wall, 386 empty, 1 finish, 0 unset
+//     unknown characters: none
 //     loader: wrote nothing
 //     entry cell (row 0, column 3): inside the grid, a start cell
-//     outcome: reaches the finish at row 29, column 23 after 201 steps
+//     outcome: reaches the finish at row 29, column 23 after 201 steps; shortest route 59 cells
 //     time: about 32.4 s (2 s pause, 201 steps of 150 ms, 0.2 s start-up, loading and drawing)
 //     loop rule: not needed: the walk ends by itself
+//
+// Characters that set no cell take one line each in place of "none"
+// ("unknown character '#': 3 times, first at line 2, column 5"); a load
+// ended by a character past the last column gets a line after the outcome
+// saying where it stands ("index error from: line 4, character 6 ...").
 //
 // Limits: the time is an estimate from fixed costs measured on a desktop
 // machine with SDL's dummy video driver; a real display adds its own cost to
@@ -52,5 +58,13 @@ int mazeCheckStatus(const MazeProbe& probe);
 // to the last cell of every kind); start-up alone when the loader ends the
 // process.
 double estimateRunSeconds(const MazeProbe& probe);
+
+// The report's outcome line without "outcome: " and its line end.
+std::string formatMazeOutcome(const MazeProbe& probe);
+
+// A byte as the report shows it: printable ones quoted ('#'), '\t', '\r',
+// '\0', '\'' and '\\' as escapes; other control bytes and those from 0x80
+// up in hex (0x01, 0xC3).
+std::string showMazeByte(unsigned char byte);
 
 #endif  // MAZE_REPORT_H

@@ -92,14 +92,14 @@ TEST(MazeReportTest, TimeIsThePausesPlusStartUpLoadingAndDrawing)
     // kind in its last row, a huge maze costs its loading and little more.
     const double huge =
         estimateRunSeconds(withLastRows(walkedProbe(4096, 4096, WALK_FINISH, steps), 4095, 4095, 4095, 4095));
-    EXPECT_GT(huge - small, 0.1);
+    EXPECT_GT(huge - small, 0.05);
     EXPECT_LT(huge - small, 1.0);
     // A start cell in its first row makes every picture pass over the whole
-    // grid: some tens of milliseconds a step.
+    // grid: several milliseconds a step.
     const double topStart =
         estimateRunSeconds(withLastRows(walkedProbe(4096, 4096, WALK_FINISH, steps), 0, 4095, 4095, 4095));
-    EXPECT_GT((topStart - huge) / steps, 0.02);
-    EXPECT_LT((topStart - huge) / steps, 0.2);
+    EXPECT_GT((topStart - huge) / steps, 0.005);
+    EXPECT_LT((topStart - huge) / steps, 0.02);
     // A kind that is missing means the same whole pass.
     EXPECT_DOUBLE_EQ(
         estimateRunSeconds(withLastRows(walkedProbe(4096, 4096, WALK_FINISH, steps), -1, 4095, 4095, 4095)), topStart);
@@ -162,6 +162,101 @@ TEST(MazeReportTest, LinesForEachEnd)
     const std::string time = lineOf(formatMazeReport("m.txt", longWalk), "time:");
     EXPECT_EQ(time.rfind("time: about 7307", 0), 0u) << time;
     EXPECT_NE(time.find(" s, 8.5 days (2 s pause, 4843051 steps of 150 ms, "), std::string::npos) << time;
+}
+
+TEST(MazeReportTest, RouteStandsBesideTheSteps)
+{
+    struct RouteCase {
+        const char* name;
+        MazeWalkEnd end;
+        bool known;
+        long long cells;
+        int endRow, endCol;
+        const char* outcome;
+    };
+    const RouteCase cases[] = {
+        {"to the finish the walk reaches", WALK_FINISH, true, 59, 29, 23,
+         "outcome: reaches the finish at row 29, column 23 after 201 steps; shortest route 59 cells"},
+        {"to a nearer finish", WALK_FINISH, true, 12, 3, 5,
+         "outcome: reaches the finish at row 29, column 23 after 201 steps; shortest route 12 cells, to the finish at "
+         "row 3, column 5"},
+        {"the entry is the finish", WALK_FINISH, true, 1, 29, 23,
+         "outcome: reaches the finish at row 29, column 23 after 201 steps; shortest route 1 cell"},
+        {"none reachable", WALK_EXHAUSTED, true, -1, -1, -1,
+         "outcome: tries every path and returns after 201 steps, without a finish; no finish can be reached"},
+        {"no record came back", WALK_FINISH, false, -1, -1, -1,
+         "outcome: reaches the finish at row 29, column 23 after 201 steps"},
+    };
+    for (const RouteCase& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        MazeProbe probe = walkedProbe(30, 30, tc.end, 201);
+        probe.lastRow = 29;
+        probe.lastCol = 23;
+        probe.routeKnown = tc.known;
+        probe.routeCells = tc.cells;
+        probe.routeEndRow = tc.endRow;
+        probe.routeEndCol = tc.endCol;
+        EXPECT_EQ(lineOf(formatMazeReport("m.txt", probe), "outcome:"), tc.outcome);
+        EXPECT_EQ("outcome: " + formatMazeOutcome(probe), tc.outcome);
+    }
+}
+
+TEST(MazeReportTest, UnknownCharactersAndTheIndexErrorsPlace)
+{
+    MazeProbe probe = walkedProbe(3, 5, WALK_FINISH, 4);
+    EXPECT_EQ(lineOf(formatMazeReport("m.txt", probe), "unknown characters:"), "unknown characters: none");
+    MazeUnknownByte tab;
+    tab.byte = '\t';
+    tab.count = 2;
+    tab.line = 3;
+    tab.column = 1;
+    MazeUnknownByte lead;
+    lead.byte = 0xE2;
+    lead.count = 1;
+    lead.line = 4;
+    lead.column = 7;
+    lead.character = "\xE2\x82\xAC";
+    MazeUnknownByte broken = lead;
+    broken.byte = 0xFF;
+    broken.character = "";
+    probe.unknown = {tab, lead, broken};
+    const std::string report = formatMazeReport("m.txt", probe);
+    EXPECT_EQ(lineOf(report, "unknown characters:"), "");
+    EXPECT_EQ(lineOf(report, "unknown character '\\t'"), "unknown character '\\t': 2 times, first at line 3, column 1");
+    EXPECT_EQ(
+        lineOf(report, "unknown character 0xE2"),
+        "unknown character 0xE2: 1 time, first at line 4, column 7, part of the 3-byte UTF-8 character \xE2\x82\xAC");
+    EXPECT_EQ(lineOf(report, "unknown character 0xFF"),
+              "unknown character 0xFF: 1 time, first at line 4, column 7, a byte of no valid UTF-8 character");
+
+    MazeProbe ended = indexErrorProbe(false, "Illegal vector index: 9 max index = 5\n");
+    MazeIndexErrorSource& at = ended.indexErrorSource;
+    at.found = true;
+    at.line = 5;
+    at.character = 5;
+    at.byte = 10;
+    at.mapped = '*';
+    at.row = 3;
+    at.cols = 6;
+    at.multiByteCount = 4;
+    at.extraBytes = 5;
+    at.multiByteSamples = {"\xC3\xA9", "\xC3\xBC", "\xE2\x82\xAC"};
+    EXPECT_EQ(lineOf(formatMazeReport("m.txt", ended), "index error from:"),
+              "index error from: line 5, character 5 ('*', byte 10 of the line): row 3 holds only 6 columns; the "
+              "multi-byte characters \xC3\xA9 (2 bytes), \xC3\xBC (2 bytes), \xE2\x82\xAC (3 bytes) and 1 more "
+              "earlier on the line moved it 5 columns right");
+}
+
+TEST(MazeReportTest, BytesAreShownPrintable)
+{
+    const std::pair<unsigned char, const char*> cases[] = {
+        {'#', "'#'"},     {'F', "'F'"},   {'\t', "'\\t'"}, {'\r', "'\\r'"}, {'\0', "'\\0'"}, {'\'', "'\\''"},
+        {'\\', "'\\\\'"}, {0x01, "0x01"}, {0x7F, "0x7F"},  {0xC3, "0xC3"},  {0xFF, "0xFF"},
+    };
+    for (const auto& [byte, shown] : cases) {
+        SCOPED_TRACE(shown);
+        EXPECT_EQ(showMazeByte(byte), shown);
+    }
 }
 
 }  // namespace

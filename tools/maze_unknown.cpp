@@ -1,0 +1,255 @@
+// maze_unknown.cpp - the bytes of a maze file's rows that set no cell, and
+// the place of a mapped byte past the last column, streamed.
+
+#include "maze_unknown.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "maze.h"
+
+namespace {
+
+bool isMapped(unsigned char byte)
+{
+    return byte == ' ' || byte == '*' || byte == 'f' || byte == 's';
+}
+
+// The white space that formatted extraction skips before a number.
+bool isSpace(int byte)
+{
+    return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\v' || byte == '\f' || byte == '\r';
+}
+
+// The length of the UTF-8 sequence that `lead` begins; 0 when it begins none.
+int sequenceLength(unsigned char lead)
+{
+    int length = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+    }
+    return length;
+}
+
+bool isContinuation(unsigned char byte)
+{
+    return byte >= 0x80 && byte <= 0xBF;
+}
+
+// A file read one byte at a time through a fixed buffer, counting lines.
+class ByteStream {
+public:
+    explicit ByteStream(std::FILE* file) : file(file) {}
+
+    // The next byte without taking it, or EOF.
+    int peek()
+    {
+        if (at == filled) {
+            filled = std::fread(buffer, 1, sizeof buffer, file);
+            at = 0;
+        }
+        return at < filled ? buffer[at] : EOF;
+    }
+
+    // The next byte, or EOF.
+    int next()
+    {
+        const int byte = peek();
+        if (byte != EOF) at++;
+        if (byte == '\n') line++;
+        return byte;
+    }
+
+    long long line = 1;  // of the byte next() returns next
+
+private:
+    std::FILE* file;
+    unsigned char buffer[65536] = {};
+    size_t at = 0;
+    size_t filled = 0;
+};
+
+// Reads one count as formatted extraction does, leaving the byte after it;
+// false when none stands there.
+bool readCount(ByteStream& in, long long* value)
+{
+    while (isSpace(in.peek())) in.next();
+    bool negative = false;
+    if (in.peek() == '+' || in.peek() == '-') negative = in.next() == '-';
+    bool digits = false;
+    long long number = 0;
+    while (in.peek() >= '0' && in.peek() <= '9') {
+        digits = true;
+        number = std::min(number * 10 + (in.next() - '0'), 1LL << 40);
+    }
+    *value = negative ? -number : number;
+    return digits;
+}
+
+// The rows, byte by byte, as the loader fills them.
+class RowScanner {
+public:
+    RowScanner(int rows, int cols, std::vector<MazeUnknownByte>* unknown, MazeIndexErrorSource* source)
+        : rows(rows), cols(cols), unknown(unknown), source(source)
+    {
+        for (int b = 0; b < 256; b++) table[b].byte = (unsigned char)b;
+    }
+
+    // Reads the row lines; stops after the last row, at the end of the file,
+    // or at a mapped byte past the row.
+    void scan(ByteStream& in)
+    {
+        line = in.line;
+        int byte = rows > 0 ? in.next() : EOF;
+        while (byte != EOF && !source->found) {
+            if (byte == '\n') {
+                endSequence();
+                row++;
+                line = in.line;
+                byteIndex = 0;
+                column = 0;
+                multiByteCount = 0;
+                extraBytes = 0;
+                samples.clear();
+                byte = row < rows ? in.next() : EOF;
+            } else {
+                takeByte((unsigned char)byte);
+                byte = in.next();
+            }
+        }
+        endSequence();
+        collect();
+    }
+
+private:
+    int rows;
+    int cols;
+    std::vector<MazeUnknownByte>* unknown;
+    MazeIndexErrorSource* source;
+    MazeUnknownByte table[256];
+    long long firstSeen[256] = {};  // the order of first places, for bytes of one character
+    long long seen = 0;
+
+    int row = 0;
+    long long line = 1;
+    long long byteIndex = 0;  // the loader's column index of the next byte
+    long long column = 0;     // characters begun on this line
+    long long multiByteCount = 0;
+    long long extraBytes = 0;
+    std::vector<std::string> samples;
+    // A UTF-8 sequence being read: its bytes and the length its lead asks for.
+    unsigned char sequence[4] = {};
+    int sequenceHas = 0;
+    int sequenceWants = 0;
+
+    void takeByte(unsigned char byte)
+    {
+        if (sequenceHas > 0 && isContinuation(byte)) {
+            sequence[sequenceHas++] = byte;
+            byteIndex++;
+            if (sequenceHas == sequenceWants) endSequence();
+        } else {
+            endSequence();
+            column++;
+            if (sequenceLength(byte) > 0) {
+                sequence[0] = byte;
+                sequenceHas = 1;
+                sequenceWants = sequenceLength(byte);
+                byteIndex++;
+            } else {
+                takeSingle(byte);
+            }
+        }
+    }
+
+    // A byte that stands for a character alone.
+    void takeSingle(unsigned char byte)
+    {
+        if (!isMapped(byte)) {
+            note(byte, std::string());
+        } else if (byteIndex >= cols) {
+            source->found = true;
+            source->line = line;
+            source->character = column;
+            source->byte = byteIndex + 1;
+            source->mapped = (char)byte;
+            source->row = row;
+            source->cols = cols;
+            source->multiByteCount = multiByteCount;
+            source->extraBytes = extraBytes;
+            source->multiByteSamples = samples;
+        }
+        byteIndex++;
+    }
+
+    // Ends the sequence being read: whole, its bytes are one character; cut
+    // short, each is a byte of no character.
+    void endSequence()
+    {
+        if (sequenceHas == 0) return;
+        const bool whole = sequenceHas == sequenceWants;
+        const std::string character = whole ? std::string((const char*)sequence, (size_t)sequenceHas) : "";
+        for (int k = 0; k < sequenceHas; k++) note(sequence[k], character);
+        if (whole) {
+            multiByteCount++;
+            extraBytes += sequenceHas - 1;
+            if (samples.size() < 3) samples.push_back(character);
+        } else {
+            // The bytes after a broken lead are characters of their own.
+            column += sequenceHas - 1;
+        }
+        sequenceHas = 0;
+        sequenceWants = 0;
+    }
+
+    void note(unsigned char byte, const std::string& character)
+    {
+        MazeUnknownByte& entry = table[byte];
+        if (entry.count == 0) {
+            firstSeen[byte] = seen++;
+            entry.line = line;
+            entry.column = column;
+            entry.character = character;
+        }
+        entry.count++;
+    }
+
+    void collect()
+    {
+        unknown->clear();
+        for (const MazeUnknownByte& entry : table) {
+            if (entry.count > 0) unknown->push_back(entry);
+        }
+        std::sort(unknown->begin(), unknown->end(), [this](const MazeUnknownByte& a, const MazeUnknownByte& b) {
+            return firstSeen[a.byte] < firstSeen[b.byte];
+        });
+    }
+};
+
+}  // namespace
+
+bool scanMazeFile(const char* path, std::vector<MazeUnknownByte>* unknown, MazeIndexErrorSource* source)
+{
+    unknown->clear();
+    *source = MazeIndexErrorSource();
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) return false;
+    ByteStream in(file);
+    long long rows = 0;
+    long long cols = 0;
+    if (readCount(in, &rows) && readCount(in, &cols) && rows >= 0 && cols >= 0 && rows <= MAZE_MAX_COST &&
+        cols <= MAZE_MAX_COST && isMazeSizeAccepted((int)rows, (int)cols)) {
+        // The rest of the line of the second count.
+        int byte = in.next();
+        while (byte != '\n' && byte != EOF) byte = in.next();
+        RowScanner scanner((int)rows, (int)cols, unknown, source);
+        scanner.scan(in);
+    }
+    const bool read = std::ferror(file) == 0;
+    std::fclose(file);
+    return read;
+}
