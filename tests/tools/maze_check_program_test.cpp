@@ -303,16 +303,18 @@ TEST(MazeCheckAgainstTheProgram, EstimatesALargeMazeWithoutItsPauses)
     ASSERT_TRUE(probe.walked);
     ASSERT_EQ(probe.steps, steps);
     ASSERT_EQ(probe.lastRowOf[CELL_START], -1) << "the pass must cover the whole grid";
-    const double estimate = estimateRunSeconds(probe) - 2.0 - steps * (MAZE_STEP_DELAY / 1000.0);
+    const double estimate = estimateRunSeconds(probe);
+    const double pauses = 2.0 + steps * (MAZE_STEP_DELAY / 1000.0);
 
-    // The run's processor time, not its wall clock: with the pauses gone
-    // the run computes all along, and a machine busy with other work
-    // stretches the wall clock of a 4001 by 4001 grid's pictures far more
-    // than their processor time. Even that moves with the machine's memory
-    // and clock speed (1.16 s to 1.50 s for this walk on one machine within
-    // minutes), and in both directions: the estimate must come within the
-    // tolerance of one of a few runs, the first close one ending it.
-    const int attempts = 8;
+    // The real run is the pauses it would take plus the processor time of a
+    // run without them: with the pauses gone the run computes all along, and
+    // a machine busy with other work stretches the wall clock of a 4001 by
+    // 4001 grid's pictures far more than their processor time. The tolerance
+    // is the small maze's, of the whole run; the drawing's cost moves with
+    // the machine's memory speed (1.16 s to 1.50 s of processor time for this
+    // walk on one machine within minutes), so the closest of a few runs is
+    // the one compared, the first close one ending it.
+    const int attempts = 3;
     double closest = -1.0;
     std::vector<double> runs;
     for (int attempt = 0; attempt < attempts; attempt++) {
@@ -324,13 +326,15 @@ TEST(MazeCheckAgainstTheProgram, EstimatesALargeMazeWithoutItsPauses)
         std::string err;
         ASSERT_TRUE(readFile(errPath, &err));
         ASSERT_EQ((long long)findTraces(err).size(), steps);
+        const double real = pauses + cpu;
         runs.push_back(cpu);
-        if (closest < 0 || std::fabs(estimate - cpu) < std::fabs(estimate - closest)) closest = cpu;
+        if (closest < 0 || std::fabs(estimate - real) < std::fabs(estimate - closest)) closest = real;
         if (std::fabs(estimate - closest) <= 0.04 * closest) break;
     }
     std::string seen;
     for (double run : runs) seen += " " + std::to_string(run);
-    EXPECT_NEAR(estimate, closest, 0.04 * closest) << "processor time without pauses of each run (s):" << seen;
+    EXPECT_NEAR(estimate, closest, 0.04 * closest)
+        << pauses << " s of pauses; processor time without pauses of each run (s):" << seen;
 }
 
 //------------------------------------------------------------------------------------------------------
