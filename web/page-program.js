@@ -128,8 +128,14 @@ async function predictMaze(bytes, name) {
     } catch (error) {
         if (exitStatus === null) throw error;
     }
-    // After an exit the instance is over: a fresh one formats the report.
+    // After an exit the instance is over: a fresh one formats the report,
+    // with the file beside it, as the report reads it again.
     const reporter = exitStatus === null ? probe : await createProgram({});
+    if (reporter !== probe) {
+        reporter.FS.mkdir('/check');
+        reporter.FS.chdir('/check');
+        reporter.FS.writeFile(fileName, bytes);
+    }
     const l = loaded || { rows: 0, cols: 0, counts: [0, 0, 0, 0, 0], entryCode: -1, lastRowOf: [-1, -1, -1, -1] };
     const w = walked || { end: 1, steps: 0, loopRuleStep: -1, lastRow: 0, lastCol: 0, noMemory: '' };
     const text = reporter.ccall(
@@ -137,10 +143,10 @@ async function predictMaze(bytes, name) {
         'string',
         ['string', 'number', 'number', 'number', 'number', 'number', 'number', 'number', 'number', 'number',
             'number', 'number', 'number', 'number', 'number', 'number', 'number', 'number', 'number', 'number',
-            'number', 'string', 'string', 'string', 'string'],
+            'number', 'string', 'string', 'string', 'string', 'array'],
         [fileName, loaded ? 1 : 0, l.rows, l.cols].concat(l.counts, [l.entryCode], l.lastRowOf,
             [walked ? 1 : 0, w.end, w.steps, w.loopRuleStep, w.lastRow, w.lastCol, exitStatus || 0,
-                streams.out, streams.load, streams.walk, w.noMemory])
+                streams.out, streams.load, streams.walk, w.noMemory, loaded ? loaded.codes : new Int8Array(0)])
     );
     const lines = text.split('\n');
     const summary = lines.find((line) => line.startsWith('summary: ')).split(' ');

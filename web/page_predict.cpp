@@ -24,10 +24,13 @@
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "maze.h"
 #include "maze_probe.h"
 #include "maze_report.h"
+#include "maze_route.h"
+#include "maze_unknown.h"
 #include "maze_walk.h"
 #include "page_library.h"
 
@@ -94,6 +97,22 @@ void sendLoadRecord(Maze& maze)
                     reinterpret_cast<const signed char*>(codes.data()));
 }
 
+// The shortest route, as maze-check finds it, over the loaded codes the
+// page kept (`codes`: rows * cols, -1 for any code but the four).
+void addShortestRoute(const signed char* codes, MazeProbe* probe)
+{
+    const size_t cells = (size_t)probe->rows * (size_t)probe->cols;
+    std::vector<unsigned char> record(cells, MAZE_CELL_UNSET_CODE);
+    for (size_t k = 0; k < cells; k++) {
+        if (codes[k] >= CELL_START && codes[k] <= CELL_FINISH) record[k] = (unsigned char)codes[k];
+    }
+    const MazeRoute route = findShortestRoute(probe->rows, probe->cols, &record);
+    probe->routeKnown = route.cells != -2;
+    probe->routeCells = route.cells;
+    probe->routeEndRow = route.endRow;
+    probe->routeEndCol = route.endCol;
+}
+
 }  // namespace
 
 // Loads the maze file `name` (relative to the working folder) with the
@@ -118,13 +137,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE void pageProbe(const char* name)
 // maze-check's report on the records pageProbe sent, followed by one line
 // "summary: <exit status> <estimated seconds> <seconds of pauses>" for the
 // page. `loaded` and `walked` say which records arrived; `exitStatus` is the
-// instance's, or 0 when pageProbe returned.
+// instance's, or 0 when pageProbe returned; `codes` is the load record's
+// (rows * cols). The maze file `name` must be in this instance's working
+// folder too: its unknown characters and the place of an index error are
+// read from it, as maze-check reads them.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* pageReport(const char* name, int loaded, int rows, int cols, double start,
                                                        double wall, double empty, double finish, double unset,
                                                        int entryCode, int last0, int last1, int last2, int last3,
                                                        int walked, int walkEnd, double steps, double loopRuleStep,
                                                        int lastRow, int lastCol, int exitStatus, const char* loaderOut,
-                                                       const char* loaderErr, const char* walkErr, const char* noMemory)
+                                                       const char* loaderErr, const char* walkErr, const char* noMemory,
+                                                       const signed char* codes)
 {
     static std::string report;
     MazeProbe probe;
@@ -153,6 +176,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* pageReport(const char* name, int loa
     probe.noMemory = noMemory;
     probe.exited = true;
     probe.exitStatus = exitStatus;
+    scanMazeFile(name, &probe.unknown, &probe.indexErrorSource);
+    if (probe.loaded && probe.walked) addShortestRoute(codes, &probe);
     const double seconds = estimateRunSeconds(probe);
     const double pauses =
         probe.loaded ? 2.0 + (double)(probe.walked ? probe.steps : 1) * MAZE_STEP_DELAY / 1000.0 : 0.0;
