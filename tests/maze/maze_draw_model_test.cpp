@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include "SDL.h"
+#include "full_pass_draw.h"
 #include "maze.h"
 #include "maze_test_support.h"
 #include "sprite.h"
@@ -117,35 +118,6 @@ Sprite** slotOf(Maze& maze, int kind)
 {
     Sprite** slots[KINDS] = {&maze.startTile, &maze.finishTile, &maze.wallTile, &maze.emptyTile, &maze.navigator};
     return slots[kind];
-}
-
-// The draw as a literal pass over every cell, the navigator's frame given.
-void drawEveryCell(Maze& maze, SDL_Surface* target, int navigatorFrame)
-{
-    for (int r = 0; r < maze.numRows(); r++) {
-        for (int c = 0; c < maze.numCols(); c++) {
-            Sprite* sprite = nullptr;
-            if (r == maze.currentRow && c == maze.currentCol) {
-                sprite = maze.navigator;
-                if (sprite != nullptr) {
-                    sprite->frame = navigatorFrame;
-                }
-            } else {
-                switch (maze.grid[r][c]) {
-                case CELL_START: sprite = maze.startTile; break;
-                case CELL_WALL: sprite = maze.wallTile; break;
-                case CELL_EMPTY: sprite = maze.emptyTile; break;
-                case CELL_FINISH: sprite = maze.finishTile; break;
-                default: break;
-                }
-            }
-            if (sprite != nullptr) {
-                sprite->x = c * TILE_SIZE;
-                sprite->y = r * TILE_SIZE;
-                sprite->draw(target, 0, 0);
-            }
-        }
-    }
 }
 
 // The first row at which two surfaces of one size and format differ, or -1.

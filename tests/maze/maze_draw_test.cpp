@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "SDL.h"
+#include "full_pass_draw.h"
 #include "maze.h"
 #include "maze_test_support.h"
 #include "sprite.h"
@@ -368,33 +369,6 @@ TEST_F(MazeDrawTest, MazeLargerThanTheScreenShowsItsFirstThirtyRowsAndColumns)
 // Drawing only what can be seen leaves everything as the full pass does
 // ---------------------------------------------------------------------------
 
-// The draw as a plain pass over every cell, for comparison.
-void drawEveryCell(Maze& maze, SDL_Surface* target)
-{
-    for (int r = 0; r < maze.numRows(); r++) {
-        for (int c = 0; c < maze.numCols(); c++) {
-            Sprite* sprite = nullptr;
-            if (r == maze.currentRow && c == maze.currentCol) {
-                sprite = maze.navigator;
-                sprite->frame = (int)((SDL_GetTicks() / 30u) % 3u);
-            } else {
-                switch (maze.cell(r, c)) {
-                case CELL_START: sprite = maze.startTile; break;
-                case CELL_WALL: sprite = maze.wallTile; break;
-                case CELL_EMPTY: sprite = maze.emptyTile; break;
-                case CELL_FINISH: sprite = maze.finishTile; break;
-                default: break;
-                }
-            }
-            if (sprite != nullptr) {
-                sprite->x = c * TILE_SIZE;
-                sprite->y = r * TILE_SIZE;
-                sprite->draw(target, 0, 0);
-            }
-        }
-    }
-}
-
 bool navigatorInGrid(Maze& maze)
 {
     return maze.currentRow >= 0 && maze.currentRow < maze.numRows() && maze.currentCol >= 0 &&
@@ -552,7 +526,7 @@ TEST_F(MazeDrawTest, DrawingOnlyWhatCanBeSeenLeavesPixelsAndSpritesAsTheFullPass
         const std::vector<SpriteFields> before = fieldsOf(*maze);
         SDL_Surface* full = SDL_ConvertSurface(drawn, drawn->format, SDL_SWSURFACE);
         ASSERT_NE(full, nullptr) << SDL_GetError();
-        drawEveryCell(*maze, full);
+        drawEveryCell(*maze, full, (int)((SDL_GetTicks() / 30u) % 3u));
         const std::vector<SpriteFields> expected = fieldsOf(*maze);
         setFields(*maze, before);
         testing::internal::CaptureStderr();
