@@ -10,20 +10,24 @@
 // A byte stream shown in a <pre>, inside `box` (shown once bytes arrive):
 // bytes are decoded as UTF-8 and appended once a frame, so a fast walk
 // neither rewrites the text nor lays the page out again at every step.
+// Each frame's bytes are a text node of their own: a browser lays out only
+// the new node, where one growing node would be laid out whole every frame.
 function createStreamView(element, box) {
-    let text = document.createTextNode('');
     let decoder = new TextDecoder();
     let pending = [];
-    element.appendChild(text);
+
+    function append(text) {
+        if (text !== '') element.appendChild(document.createTextNode(text));
+    }
 
     function flush(final) {
         if (pending.length > 0) {
-            text.appendData(decoder.decode(Uint8Array.from(pending), { stream: !final }));
+            append(decoder.decode(Uint8Array.from(pending), { stream: !final }));
             pending = [];
             box.hidden = false;
             element.scrollTop = element.scrollHeight;
         } else if (final) {
-            text.appendData(decoder.decode());
+            append(decoder.decode());
         }
     }
 
@@ -37,9 +41,7 @@ function createStreamView(element, box) {
         clear() {
             pending = [];
             decoder = new TextDecoder();
-            text.remove();
-            text = document.createTextNode('');
-            element.appendChild(text);
+            element.textContent = '';
         },
     };
 }
