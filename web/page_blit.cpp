@@ -135,8 +135,8 @@ bool screenReady(SDL_Surface* surface)
 // picture, and whatever the port is about to paint makes the copies stale.
 void beforePortTouches(SDL_Surface* surface)
 {
-    pageBlitFlush();
     if (surface != nullptr && surface == screen.surface) {
+        pageBlitFlush();
         screen.current = false;
     }
     forgetSheet(surface);
@@ -247,6 +247,11 @@ void pageBlitFlush(void)
     }
 }
 
+void pageBlitCanvasChanged(SDL_Surface* surface)
+{
+    beforePortTouches(surface);
+}
+
 void pageUpdateRect(SDL_Surface* surface, Sint32 x, Sint32 y, Uint32 w, Uint32 h)
 {
     pageBlitFlush();
@@ -262,7 +267,9 @@ int pageFlip(SDL_Surface* surface)
 int pageLockSurface(SDL_Surface* surface)
 {
     // The port copies the canvas into `pixels`: it must hold the picture.
-    pageBlitFlush();
+    if (surface != nullptr && surface == screen.surface) {
+        pageBlitFlush();
+    }
     return SDL_LockSurface(surface);
 }
 
@@ -304,13 +311,18 @@ int pageFillRect(SDL_Surface* surface, const SDL_Rect* rect, Uint32 colour)
 
 SDL_Surface* pageConvertSurface(SDL_Surface* surface, SDL_PixelFormat* format, Uint32 flags)
 {
-    pageBlitFlush();
+    // The port's conversion draws the surface's canvas.
+    if (surface != nullptr && surface == screen.surface) {
+        pageBlitFlush();
+    }
     return SDL_ConvertSurface(surface, format, flags);
 }
 
 SDL_Surface* pageDisplayFormat(SDL_Surface* surface)
 {
-    pageBlitFlush();
+    if (surface != nullptr && surface == screen.surface) {
+        pageBlitFlush();
+    }
     return SDL_DisplayFormat(surface);
 }
 

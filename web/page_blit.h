@@ -51,6 +51,11 @@ SDL_Surface* pageSetVideoMode(int width, int height, int bitsPerPixel, Uint32 fl
 // Puts the screen's copy on the canvas if it is ahead of it.
 void pageBlitFlush(void);
 
+// Before a surface's canvas is changed by other means than these calls
+// (the page's script, a test): its picture is put on the canvas and the
+// copies of it are read again at their next use.
+void pageBlitCanvasChanged(SDL_Surface* surface);
+
 #ifdef __cplusplus
 }
 #endif
