@@ -10,14 +10,37 @@
 // A byte stream shown in a <pre>, inside `box` (shown once bytes arrive):
 // bytes are decoded as UTF-8 and appended once a frame, so a fast walk
 // neither rewrites the text nor lays the page out again at every step.
-// Each frame's bytes are a text node of their own: a browser lays out only
-// the new node, where one growing node would be laid out whole every frame.
+// The text goes into blocks of about 4 KB, each ended at a line's end: a
+// browser lays out only the block that grew, where one growing text would
+// be laid out whole every frame (a long walk's trace runs to megabytes).
+const STREAM_BLOCK_CHARS = 4096;
+
 function createStreamView(element, box) {
     let decoder = new TextDecoder();
     let pending = [];
+    let block = null;         // the block being filled
+    let blockChars = 0;
+
+    function addToBlock(text) {
+        if (text === '') return;
+        if (block === null) {
+            block = document.createElement('span');
+            block.className = 'stream-block';
+            element.appendChild(block);
+            blockChars = 0;
+        }
+        block.appendChild(document.createTextNode(text));
+        blockChars += text.length;
+    }
 
     function append(text) {
-        if (text !== '') element.appendChild(document.createTextNode(text));
+        const cut = blockChars >= STREAM_BLOCK_CHARS ? text.lastIndexOf('\n') : -1;
+        if (cut >= 0) {
+            addToBlock(text.slice(0, cut + 1));
+            block = null;
+            text = text.slice(cut + 1);
+        }
+        addToBlock(text);
     }
 
     function flush(final) {
@@ -41,6 +64,7 @@ function createStreamView(element, box) {
         clear() {
             pending = [];
             decoder = new TextDecoder();
+            block = null;
             element.textContent = '';
         },
     };
