@@ -61,7 +61,7 @@ struct ScreenCopy {
 
 ScreenCopy screen = {nullptr, nullptr, 0, 0, false, false, false};
 
-void forgetSheet(SDL_Surface* surface)
+void forgetSheet(const SDL_Surface* surface)
 {
     for (Sheet& sheet : sheets) {
         if (sheet.surface == surface && surface != nullptr) {
@@ -297,13 +297,13 @@ int pageSetColorKey(SDL_Surface* surface, int flag, Uint32 key)
     return SDL_SetColorKey(surface, flag, key);
 }
 
-int pageSetColors(SDL_Surface* surface, const SDL_Color* colors, int first, int count)
+int pageSetColors(SDL_Surface* surface, SDL_Color* colors, int first, int count)
 {
     beforePortTouches(surface);
     return SDL_SetColors(surface, colors, first, count);
 }
 
-int pageFillRect(SDL_Surface* surface, const SDL_Rect* rect, Uint32 colour)
+int pageFillRect(SDL_Surface* surface, SDL_Rect* rect, Uint32 colour)
 {
     beforePortTouches(surface);
     return SDL_FillRect(surface, rect, colour);

@@ -41,9 +41,14 @@ int portBlit(SDL_Surface* s, SDL_Rect* sr, SDL_Surface* d, SDL_Rect* dr)
     return SDL_UpperBlit(s, sr, d, dr);
 }
 
-const Calls PORT = {portBlit, SDL_UpdateRect, SDL_LockSurface, SDL_UnlockSurface, SDL_FreeSurface, SDL_SetColorKey};
-const Calls PAGE = {pageBlitSurface, pageUpdateRect, pageLockSurface, pageUnlockSurface, pageFreeSurface,
-                    pageSetColorKey};
+int portColourKey(SDL_Surface* s, int flag, Uint32 key)
+{
+    return SDL_SetColorKey(s, flag, key);
+}
+
+const Calls PORT = {portBlit, SDL_UpdateRect, SDL_LockSurface, SDL_UnlockSurface, SDL_FreeSurface, portColourKey};
+const Calls PAGE = {pageBlitSurface,   pageUpdateRect,  pageLockSurface,
+                    pageUnlockSurface, pageFreeSurface, pageSetColorKey};
 
 SDL_Surface* screen = nullptr;
 
@@ -87,14 +92,28 @@ SDL_Surface* makeSheet(const Calls& calls, int w, int h, Uint32 seed, int alphaA
     return sheet;
 }
 
+// A rectangle in plain ints: Emscripten's SDL_Rect holds ints, where SDL
+// 1.2's own holds 16 bits.
+struct Box {
+    int x;
+    int y;
+    int w;
+    int h;
+};
+
 SDL_Rect rect(int x, int y, int w, int h)
 {
     SDL_Rect r;
-    r.x = x;
-    r.y = y;
-    r.w = w;
-    r.h = h;
+    r.x = static_cast<decltype(r.x)>(x);
+    r.y = static_cast<decltype(r.y)>(y);
+    r.w = static_cast<decltype(r.w)>(w);
+    r.h = static_cast<decltype(r.h)>(h);
     return r;
+}
+
+SDL_Rect rect(const Box& box)
+{
+    return rect(box.x, box.y, box.w, box.h);
 }
 
 // Which way the page's blits of a case go.
@@ -105,9 +124,9 @@ enum Way { COPIES, PAINTS, MIXED };
 struct BlitCase {
     const char* name;
     bool whole;
-    SDL_Rect from;
+    Box from;
     bool atOrigin;
-    SDL_Rect to;
+    Box to;
     Way way;
 };
 
@@ -204,8 +223,8 @@ void runBlitCases()
     for (const BlitCase& c : BLIT_CASES) {
         compare(c.name, c.way, [&c](const Calls& calls) {
             SDL_Surface* sheet = makeSheet(calls, 24, 8, 0x123456u, 0);
-            SDL_Rect from = c.from;
-            SDL_Rect to = c.to;
+            SDL_Rect from = rect(c.from);
+            SDL_Rect to = rect(c.to);
             calls.blit(sheet, c.whole ? nullptr : &from, screen, c.atOrigin ? nullptr : &to);
             calls.release(sheet);
         });
@@ -231,7 +250,7 @@ void runSequenceCases()
         SDL_Rect to = rect(2, 2, 0, 0);
         calls.blit(sheet, nullptr, screen, &to);
         calls.lock(sheet);
-        std::memset(sheet->pixels, 0xff, 8 * 4 * 3);
+        std::memset(sheet->pixels, 0xff, sizeof(Uint32) * 8 * 3);
         calls.unlock(sheet);
         SDL_Rect again = rect(20, 2, 0, 0);
         calls.blit(sheet, nullptr, screen, &again);
