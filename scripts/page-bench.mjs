@@ -89,20 +89,31 @@ try {
     const count = () => page.evaluate(() => window.mazePage.record().stepsDone);
     const t0 = Date.now();
     const s0 = await count();
-    await page.waitForTimeout(5000);
-    // Pause while it runs flat out: how long until the page says so.
-    const box = await page.locator('#pause').boundingBox();
-    const asked = Date.now();
-    await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
-    await page.waitForFunction(() => document.body.dataset.state === 'paused');
-    const answered = Date.now() - asked;
-    const s1 = await count();
-    const pageRate = (s1 - s0) / ((asked - t0) / 1000);
+    // Two seconds of walking (these walks take 7,000 to 18,000 steps), or
+    // less when the walk ends first.
+    const ended = await page.waitForFunction(() => document.body.dataset.state === 'finished', null, { timeout: 2000 })
+        .then(() => true, () => false);
     const steps = (trace.match(/pos x:/g) || []).length;
     const desktopRate = steps / desktopSeconds;
+    let pageRate;
+    let pauseWords;
+    if (ended) {
+        pageRate = ((await count()) - s0) / ((Date.now() - t0) / 1000);
+        pauseWords = 'Pause not timed: the walk ended within the two seconds';
+    } else {
+        // Pause while it runs flat out: how long until the page says so.
+        const box = await page.locator('#pause').boundingBox();
+        const asked = Date.now();
+        await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+        await page.waitForFunction(() => document.body.dataset.state === 'paused');
+        const answered = Date.now() - asked;
+        const s1 = await count();
+        pageRate = (s1 - s0) / ((asked - t0) / 1000);
+        pauseWords = 'Pause answered in ' + answered + ' ms';
+    }
     console.log('200 by 200, braid 50: ' + steps + ' steps; desktop (no pauses) ' + desktopRate.toFixed(0) +
         ' steps/s; page as fast as it draws ' + pageRate.toFixed(0) + ' steps/s (' + (pageRate / desktopRate).toFixed(2) +
-        ' of the desktop); Pause answered in ' + answered + ' ms');
+        ' of the desktop); ' + pauseWords);
     await context.close();
 } finally {
     await browser.close();

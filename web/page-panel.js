@@ -10,20 +10,47 @@
 // A byte stream shown in a <pre>, inside `box` (shown once bytes arrive):
 // bytes are decoded as UTF-8 and appended once a frame, so a fast walk
 // neither rewrites the text nor lays the page out again at every step.
+// The text goes into blocks of about 4 KB, each ended at a line's end: a
+// browser lays out only the block that grew, where one growing text would
+// be laid out whole every frame (a long walk's trace runs to megabytes).
+const STREAM_BLOCK_CHARS = 4096;
+
 function createStreamView(element, box) {
-    let text = document.createTextNode('');
     let decoder = new TextDecoder();
     let pending = [];
-    element.appendChild(text);
+    let block = null;         // the block being filled
+    let blockChars = 0;
+
+    function addToBlock(text) {
+        if (text === '') return;
+        if (block === null) {
+            block = document.createElement('span');
+            block.className = 'stream-block';
+            element.appendChild(block);
+            blockChars = 0;
+        }
+        block.appendChild(document.createTextNode(text));
+        blockChars += text.length;
+    }
+
+    function append(text) {
+        const cut = blockChars >= STREAM_BLOCK_CHARS ? text.lastIndexOf('\n') : -1;
+        if (cut >= 0) {
+            addToBlock(text.slice(0, cut + 1));
+            block = null;
+            text = text.slice(cut + 1);
+        }
+        addToBlock(text);
+    }
 
     function flush(final) {
         if (pending.length > 0) {
-            text.appendData(decoder.decode(Uint8Array.from(pending), { stream: !final }));
+            append(decoder.decode(Uint8Array.from(pending), { stream: !final }));
             pending = [];
             box.hidden = false;
             element.scrollTop = element.scrollHeight;
         } else if (final) {
-            text.appendData(decoder.decode());
+            append(decoder.decode());
         }
     }
 
@@ -37,9 +64,8 @@ function createStreamView(element, box) {
         clear() {
             pending = [];
             decoder = new TextDecoder();
-            text.remove();
-            text = document.createTextNode('');
-            element.appendChild(text);
+            block = null;
+            element.textContent = '';
         },
     };
 }

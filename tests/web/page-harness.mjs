@@ -39,11 +39,11 @@ export function scratchFolder(label) {
     return mkdtempSync(path.join(tmpdir(), 'maze-page-' + label + '-'));
 }
 
-// The built page copied into a scratch folder (with a mazes/ folder for
-// ?maze=), served by web/serve.js on a free port.
-export async function startSite() {
+// The built page (or the folder `source`) copied into a scratch folder
+// (with a mazes/ folder for ?maze=), served by web/serve.js on a free port.
+export async function startSite(source = env.web) {
     const folder = scratchFolder('site');
-    cpSync(env.web, folder, { recursive: true });
+    cpSync(source, folder, { recursive: true });
     mkdirSync(path.join(folder, 'mazes'));
     const server = spawn('node', [path.join(env.source, 'web/serve.js'), folder, '0'], { stdio: ['ignore', 'pipe', 'pipe'] });
     const url = await new Promise((resolve, reject) => {

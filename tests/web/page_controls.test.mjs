@@ -82,6 +82,9 @@ test('paused start, one step at a time, pause, resume and run again', { timeout:
     await page.getByRole('button', { name: 'Resume' }).click();
     await waitForEnd(page);
     assert.equal(await text(page, 'verdict'), 'Reached the finish at row 29, column 23 after 201 steps');
+    // At 16x the new run lasts about 2 s, long enough to be seen starting
+    // over: at the fastest speed it may end before the next look.
+    await page.locator('#speed').selectOption('16');
     await page.getByRole('button', { name: 'Run again' }).click();
     await page.waitForFunction(() => document.getElementById('status').textContent === '');
     assert.equal(await text(page, 'verdict'), '');

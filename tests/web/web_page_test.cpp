@@ -73,14 +73,34 @@ std::string decodeEntities(const std::string& html)
     return text;
 }
 
-// The text content of the element with the given id, which holds text only. False when there is none.
+// The text content of the element with the given id, which holds text, or text in spans (a stream
+// view's blocks). False when there is none.
 bool elementText(const std::string& dom, const std::string& id, std::string* text)
 {
     const size_t attribute = dom.find(" id=\"" + id + "\"");
     const size_t open = attribute == std::string::npos ? std::string::npos : dom.find('>', attribute);
-    const size_t close = open == std::string::npos ? std::string::npos : dom.find("</", open);
-    if (close != std::string::npos) *text = decodeEntities(dom.substr(open + 1, close - open - 1));
-    return close != std::string::npos;
+    if (open == std::string::npos) return false;
+    // The element's own text and its spans' (a stream view's blocks), up to its closing tag.
+    std::string inner;
+    size_t at = open + 1;
+    int depth = 0;
+    for (;;) {
+        const size_t tag = dom.find('<', at);
+        if (tag == std::string::npos) return false;
+        inner += dom.substr(at, tag - at);
+        if (dom.compare(tag, 6, "<span ") == 0) {
+            depth++;
+        } else if (dom.compare(tag, 7, "</span>") == 0 && depth > 0) {
+            depth--;
+        } else {
+            break;
+        }
+        const size_t end = dom.find('>', tag);
+        if (end == std::string::npos) return false;
+        at = end + 1;
+    }
+    *text = decodeEntities(inner);
+    return true;
 }
 
 //------------------------------------------------------------------------------------------------------

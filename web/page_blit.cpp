@@ -1,0 +1,336 @@
+// page_blit.cpp - the web build's blits onto the screen, copied in wasm
+// memory and put on the canvas once a picture (see page_blit.h).
+//
+// Emscripten's SDL port paints every blit with a canvas drawImage, which
+// costs about 2 us a tile, 900 tiles a picture. An opaque sheet drawn with
+// no scaling, no alpha and no colour key is a plain copy of pixels, so the
+// same picture comes from copying rows in memory and putting the result on
+// the canvas in one putImageData.
+
+#include "page_blit.h"
+
+#include <cstdlib>
+#include <cstring>
+
+extern "C" {
+int pageBlitSurfaceState(SDL_Surface* surface);
+int pageBlitReadPixels(SDL_Surface* surface, Uint32* dest);
+void pageBlitPutPixels(SDL_Surface* surface, const Uint32* src);
+void pageBlitMarkKeyed(SDL_Surface* surface, int on);
+}
+
+namespace {
+
+// ---- Surfaces as the port keeps them ---------------------------------------
+
+const int STATE_KNOWN = 1;
+const int STATE_SCREEN = 2;
+const int STATE_RGBA = 4;
+const int STATE_OPAQUE_SURFACE = 8;
+const int STATE_CLIPPED = 16;
+const int STATE_KEYED = 32;
+
+const Uint32 ALPHA_MASK = 0xff000000u;  // RGBA bytes read as a little-endian word
+
+// A sheet's pixels, read once from its canvas.
+struct Sheet {
+    SDL_Surface* surface;
+    Uint32* pixels;
+    int w;
+    int h;
+    bool opaque;  // every pixel's alpha is 255: a drawImage of it is a copy
+};
+
+const int SHEET_SLOTS = 32;
+Sheet sheets[SHEET_SLOTS];
+int nextSlot = 0;
+
+// The screen's copy: `current` when it holds what the canvas shows (or the
+// picture the canvas is about to show), `ahead` when the canvas has not yet
+// been given it, `unusable` once the canvas held pixels a put would not
+// give back exactly (neither transparent nor opaque).
+struct ScreenCopy {
+    SDL_Surface* surface;
+    Uint32* pixels;
+    int w;
+    int h;
+    bool current;
+    bool ahead;
+    bool unusable;
+};
+
+ScreenCopy screen = {nullptr, nullptr, 0, 0, false, false, false};
+
+void forgetSheet(const SDL_Surface* surface)
+{
+    for (Sheet& sheet : sheets) {
+        if (sheet.surface == surface && surface != nullptr) {
+            std::free(sheet.pixels);
+            sheet = Sheet{nullptr, nullptr, 0, 0, false};
+        }
+    }
+}
+
+void forgetScreen()
+{
+    std::free(screen.pixels);
+    screen = ScreenCopy{nullptr, nullptr, 0, 0, false, false, false};
+}
+
+// The pixels of `surface` (w by h, as the port made it), or null when they
+// cannot be had; read on first use.
+const Sheet* sheetOf(SDL_Surface* surface)
+{
+    for (const Sheet& sheet : sheets) {
+        if (sheet.surface == surface) {
+            return &sheet;
+        }
+    }
+    size_t count = (size_t)surface->w * (size_t)surface->h;
+    Uint32* pixels = (Uint32*)std::malloc(count * sizeof(Uint32));
+    if (pixels == nullptr || pageBlitReadPixels(surface, pixels) == 0) {
+        std::free(pixels);
+        return nullptr;
+    }
+    bool opaque = true;
+    for (size_t i = 0; i < count && opaque; i++) {
+        opaque = (pixels[i] & ALPHA_MASK) == ALPHA_MASK;
+    }
+    Sheet& slot = sheets[nextSlot];
+    nextSlot = (nextSlot + 1) % SHEET_SLOTS;
+    std::free(slot.pixels);
+    slot = Sheet{surface, pixels, surface->w, surface->h, opaque};
+    return &slot;
+}
+
+// True once the screen's copy holds what its canvas shows.
+bool screenReady(SDL_Surface* surface)
+{
+    if (screen.surface != surface || screen.w != surface->w || screen.h != surface->h) {
+        forgetScreen();
+        size_t count = (size_t)surface->w * (size_t)surface->h;
+        screen.pixels = (Uint32*)std::malloc(count * sizeof(Uint32));
+        if (screen.pixels == nullptr) {
+            return false;
+        }
+        screen.surface = surface;
+        screen.w = surface->w;
+        screen.h = surface->h;
+    }
+    if (!screen.current && !screen.unusable) {
+        if (pageBlitReadPixels(surface, screen.pixels) == 0) {
+            return false;
+        }
+        size_t count = (size_t)screen.w * (size_t)screen.h;
+        for (size_t i = 0; i < count && !screen.unusable; i++) {
+            Uint32 alpha = screen.pixels[i] & ALPHA_MASK;
+            screen.unusable = alpha != 0 && alpha != ALPHA_MASK;
+        }
+        screen.current = true;
+    }
+    return screen.current && !screen.unusable;
+}
+
+// Before the port itself touches a surface: the canvas gets the screen's
+// picture, and whatever the port is about to paint makes the copies stale.
+void beforePortTouches(SDL_Surface* surface)
+{
+    if (surface != nullptr && surface == screen.surface) {
+        pageBlitFlush();
+        screen.current = false;
+    }
+    forgetSheet(surface);
+}
+
+// ---- The copy --------------------------------------------------------------
+
+// Clips one axis as a drawImage without scaling does: the source span to
+// the sheet, then the target span to the canvas, each cut moving the other
+// side's start by as much.
+void clipSpan(long long& from, long long& to, long long& length, long long fromLimit, long long toLimit)
+{
+    if (from < 0) {
+        length += from;
+        to -= from;
+        from = 0;
+    }
+    if (from + length > fromLimit) {
+        length = fromLimit - from;
+    }
+    if (to < 0) {
+        length += to;
+        from -= to;
+        to = 0;
+    }
+    if (to + length > toLimit) {
+        length = toLimit - to;
+    }
+}
+
+// The blit as a copy, when the port's own would be one; false leaves it to
+// the port.
+bool copyBlit(SDL_Surface* source, const SDL_Rect* sourceRect, SDL_Surface* target, const SDL_Rect* targetRect)
+{
+    if (source == nullptr || target == nullptr || source == target) {
+        return false;
+    }
+    int targetState = pageBlitSurfaceState(target);
+    int wantedTarget = STATE_KNOWN | STATE_SCREEN | STATE_RGBA;
+    if ((targetState & (wantedTarget | STATE_CLIPPED)) != wantedTarget) {
+        return false;
+    }
+    int sourceState = pageBlitSurfaceState(source);
+    int wantedSource = STATE_KNOWN | STATE_RGBA | STATE_OPAQUE_SURFACE;
+    if ((sourceState & (wantedSource | STATE_SCREEN | STATE_KEYED)) != wantedSource) {
+        return false;
+    }
+    long long sx = 0;
+    long long sy = 0;
+    long long w = source->w;
+    long long h = source->h;
+    if (sourceRect != nullptr) {
+        sx = sourceRect->x;
+        sy = sourceRect->y;
+        w = sourceRect->w;
+        h = sourceRect->h;
+    }
+    long long tx = targetRect != nullptr ? targetRect->x : 0;
+    long long ty = targetRect != nullptr ? targetRect->y : 0;
+    if (w < 0 || h < 0) {
+        return false;  // a drawImage turns such a rectangle around
+    }
+    if (w == 0 || h == 0) {
+        return true;  // the port paints nothing
+    }
+    const Sheet* sheet = sheetOf(source);
+    if (sheet == nullptr || !sheet->opaque || !screenReady(target)) {
+        return false;
+    }
+    clipSpan(sx, tx, w, sheet->w, screen.w);
+    clipSpan(sy, ty, h, sheet->h, screen.h);
+    if (w <= 0 || h <= 0) {
+        return true;
+    }
+    for (long long row = 0; row < h; row++) {
+        const Uint32* from = sheet->pixels + (sy + row) * sheet->w + sx;
+        Uint32* to = screen.pixels + (ty + row) * screen.w + tx;
+        std::memcpy(to, from, (size_t)w * sizeof(Uint32));
+    }
+    screen.ahead = true;
+    return true;
+}
+
+}  // namespace
+
+// ---- The program's calls ---------------------------------------------------
+
+extern "C" {
+
+int pageBlitSurface(SDL_Surface* source, SDL_Rect* sourceRect, SDL_Surface* target, SDL_Rect* targetRect)
+{
+    if (copyBlit(source, sourceRect, target, targetRect)) {
+        return 0;
+    }
+    // The port reads the source's canvas and paints the target's.
+    if (source == screen.surface) {
+        pageBlitFlush();
+    }
+    beforePortTouches(target);
+    return SDL_UpperBlit(source, sourceRect, target, targetRect);
+}
+
+void pageBlitFlush(void)
+{
+    if (screen.ahead && screen.surface != nullptr) {
+        pageBlitPutPixels(screen.surface, screen.pixels);
+        screen.ahead = false;
+    }
+}
+
+void pageBlitCanvasChanged(SDL_Surface* surface)
+{
+    beforePortTouches(surface);
+}
+
+void pageUpdateRect(SDL_Surface* surface, Sint32 x, Sint32 y, Uint32 w, Uint32 h)
+{
+    pageBlitFlush();
+    SDL_UpdateRect(surface, x, y, w, h);
+}
+
+int pageFlip(SDL_Surface* surface)
+{
+    pageBlitFlush();
+    return SDL_Flip(surface);
+}
+
+int pageLockSurface(SDL_Surface* surface)
+{
+    // The port copies the canvas into `pixels`: it must hold the picture.
+    if (surface != nullptr && surface == screen.surface) {
+        pageBlitFlush();
+    }
+    return SDL_LockSurface(surface);
+}
+
+void pageUnlockSurface(SDL_Surface* surface)
+{
+    beforePortTouches(surface);
+    SDL_UnlockSurface(surface);
+}
+
+void pageFreeSurface(SDL_Surface* surface)
+{
+    if (surface != nullptr && surface == screen.surface) {
+        pageBlitFlush();
+        forgetScreen();
+    }
+    forgetSheet(surface);
+    SDL_FreeSurface(surface);
+}
+
+int pageSetColorKey(SDL_Surface* surface, int flag, Uint32 key)
+{
+    if (surface != nullptr) {
+        pageBlitMarkKeyed(surface, (flag & SDL_SRCCOLORKEY) != 0 ? 1 : 0);
+    }
+    return SDL_SetColorKey(surface, flag, key);
+}
+
+int pageSetColors(SDL_Surface* surface, SDL_Color* colors, int first, int count)
+{
+    beforePortTouches(surface);
+    return SDL_SetColors(surface, colors, first, count);
+}
+
+int pageFillRect(SDL_Surface* surface, SDL_Rect* rect, Uint32 colour)
+{
+    beforePortTouches(surface);
+    return SDL_FillRect(surface, rect, colour);
+}
+
+SDL_Surface* pageConvertSurface(SDL_Surface* surface, SDL_PixelFormat* format, Uint32 flags)
+{
+    // The port's conversion draws the surface's canvas.
+    if (surface != nullptr && surface == screen.surface) {
+        pageBlitFlush();
+    }
+    return SDL_ConvertSurface(surface, format, flags);
+}
+
+SDL_Surface* pageDisplayFormat(SDL_Surface* surface)
+{
+    if (surface != nullptr && surface == screen.surface) {
+        pageBlitFlush();
+    }
+    return SDL_DisplayFormat(surface);
+}
+
+SDL_Surface* pageSetVideoMode(int width, int height, int bitsPerPixel, Uint32 flags)
+{
+    pageBlitFlush();
+    forgetScreen();
+    return SDL_SetVideoMode(width, height, bitsPerPixel, flags);
+}
+
+}  // extern "C"
