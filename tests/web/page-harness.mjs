@@ -4,10 +4,11 @@
 // program and maze-check run on the same mazes, and a watchdog per case.
 //
 // Usage:
-//     import { startSite, launchBrowser, openPage, runDesktop } from './page-harness.mjs';
-//     const site = await startSite();             // { url, folder, stop() }
-//     const browser = await launchBrowser();
-//     const page = await openPage(browser, site.url + '?speed=16');
+//     import { useSiteAndBrowser, openPage, runDesktop } from './page-harness.mjs';
+//     const setup = useSiteAndBrowser();           // the site and the browser of this file's cases
+//     test('...', async () => {
+//         const page = await openPage(setup.browser, setup.site.url + '?speed=16');
+//     });
 //
 // The paths come from the environment ctest sets: MAZE_WEB_DIR (the built
 // page), MAZE_EXECUTABLE, MAZE_CHECK, MAZE_GEN, MAZE_RUN_DIR (the tiles),
@@ -15,6 +16,7 @@
 // MAZE_SOURCE_DIR.
 
 import { spawn, execFile } from 'node:child_process';
+import { before, after } from 'node:test';
 import { mkdtempSync, cpSync, writeFileSync, mkdirSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
@@ -78,6 +80,22 @@ export async function startSite(source = env.web) {
 
 export function launchBrowser() {
     return chromium.launch({ executablePath: findOnPath(env.chromium), headless: true, timeout: 20000 });
+}
+
+// The site (the built page, or the folder `source`) and the browser of one
+// test file: started before its cases, stopped after them. The object's
+// `site` and `browser` are set by the time a case runs.
+export function useSiteAndBrowser(source) {
+    const setup = { site: null, browser: null };
+    before(async () => {
+        setup.site = await startSite(source);
+        setup.browser = await launchBrowser();
+    });
+    after(async () => {
+        await setup.browser?.close();
+        setup.site?.stop();
+    });
+    return setup;
 }
 
 function findOnPath(name) {

@@ -3,26 +3,18 @@
 // both and compares the canvases pixel for pixel; here every case must come
 // out the same, and the probe must have run them all.
 
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startSite, launchBrowser, openPage } from './page-harness.mjs';
+import { useSiteAndBrowser, openPage }
+    from './page-harness.mjs';
 
 const probeDir = process.env.MAZE_BLIT_PROBE_DIR;
 
-let site;
-let browser;
-before(async () => {
-    assert.ok(probeDir, 'MAZE_BLIT_PROBE_DIR is not set (run the test through ctest)');
-    site = await startSite(probeDir);
-    browser = await launchBrowser();
-});
-after(async () => {
-    await browser?.close();
-    site?.stop();
-});
+assert.ok(probeDir, 'MAZE_BLIT_PROBE_DIR is not set (run the test through ctest)');
+const setup = useSiteAndBrowser(probeDir);
 
 test('every blit case paints what the port paints', { timeout: 40000 }, async () => {
-    const page = await openPage(browser, site.url);
+    const page = await openPage(setup.browser, setup.site.url);
     await page.waitForFunction(() => window.probeLines.some((line) => /^done \d+$|^DIFFERS setup/.test(line)), null,
         { timeout: 30000 });
     const lines = await page.evaluate(() => window.probeLines);

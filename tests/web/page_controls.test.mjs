@@ -4,21 +4,12 @@
 // for more than a second; Resume goes on; the speed list and + / - keys
 // change the pace; Run again starts over in a fresh instance.
 
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startSite, launchBrowser, openPage, text, waitForEnd, runDesktop, tracedCells, shippedMaze }
+import { useSiteAndBrowser, openPage, text, waitForEnd, runDesktop, tracedCells, shippedMaze }
     from './page-harness.mjs';
 
-let site;
-let browser;
-before(async () => {
-    site = await startSite();
-    browser = await launchBrowser();
-});
-after(async () => {
-    await browser?.close();
-    site?.stop();
-});
+const setup = useSiteAndBrowser();
 
 async function counts(page) {
     const trace = await text(page, 'trace');
@@ -32,7 +23,7 @@ async function waitForState(page, state) {
 }
 
 test('paused start, one step at a time, pause, resume and run again', { timeout: 60000 }, async () => {
-    const page = await openPage(browser, site.url + '?paused=1&speed=4');
+    const page = await openPage(setup.browser, setup.site.url + '?paused=1&speed=4');
     await waitForState(page, 'paused');
     assert.equal(await text(page, 'state'), 'Paused at step 0');
     assert.equal(await text(page, 'pause'), 'Resume');
@@ -96,7 +87,7 @@ test('paused start, one step at a time, pause, resume and run again', { timeout:
 });
 
 test('run again while paused gives up the old walk: its instance writes nothing more', { timeout: 30000 }, async () => {
-    const page = await openPage(browser, site.url + '?speed=16');
+    const page = await openPage(setup.browser, setup.site.url + '?speed=16');
     await page.waitForFunction(() => Number(document.getElementById('step-count').textContent) >= 3);
     await page.keyboard.press(' ');
     await waitForState(page, 'paused');

@@ -3,21 +3,13 @@
 // download it (the desktop program on the downloaded file gives the page's
 // trace), and share it: the link opens the same maze in a fresh page.
 
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { startSite, launchBrowser, openPage, text, waitForEnd, runDesktop } from './page-harness.mjs';
+import { useSiteAndBrowser, openPage, text, waitForEnd, runDesktop }
+    from './page-harness.mjs';
 
-let site;
-let browser;
-before(async () => {
-    site = await startSite();
-    browser = await launchBrowser();
-});
-after(async () => {
-    await browser?.close();
-    site?.stop();
-});
+const setup = useSiteAndBrowser();
 
 const PAINTED = '4 6\n***s**\n*    *\n* **f*\n******\n';
 
@@ -43,7 +35,7 @@ async function click(page, row, col) {
 }
 
 test('paint a maze with the mouse, walk it, download it and share it', { timeout: 60000 }, async () => {
-    const page = await openPage(browser, site.url + '?speed=max');
+    const page = await openPage(setup.browser, setup.site.url + '?speed=max');
     await waitForEnd(page);
     await page.getByRole('button', { name: 'Edit this maze' }).click();
     assert.equal(await page.locator('#editor').isVisible(), true);
@@ -77,7 +69,7 @@ test('paint a maze with the mouse, walk it, download it and share it', { timeout
     await page.getByRole('button', { name: 'Share' }).click();
     const link = await page.locator('#share-link').getAttribute('href');
     assert.match(link, /#maze=[A-Za-z0-9_-]+$/);
-    const fresh = await openPage(browser, link.replace('#', '?speed=max#'));
+    const fresh = await openPage(setup.browser, link.replace('#', '?speed=max#'));
     await waitForEnd(fresh);
     assert.equal(await text(fresh, 'trace'), desktop.stderr);
     assert.equal(await text(fresh, 'maze-name'), 'a shared maze');
@@ -92,7 +84,7 @@ test('paint a maze with the mouse, walk it, download it and share it', { timeout
 });
 
 test('a maze too large for a link says so and offers the download', { timeout: 30000 }, async () => {
-    const page = await openPage(browser, site.url + '?speed=max&paused=1');
+    const page = await openPage(setup.browser, setup.site.url + '?speed=max&paused=1');
     await page.getByRole('button', { name: 'Edit this maze' }).click();
     // A generated 701 by 701 maze does not fit in a link.
     await page.getByLabel('Seed').fill('9');
@@ -109,7 +101,7 @@ test('a maze too large for a link says so and offers the download', { timeout: 3
 });
 
 test('the keyboard paints too: arrows move the cursor on the view, Enter paints', { timeout: 30000 }, async () => {
-    const page = await openPage(browser, site.url + '?paused=1');
+    const page = await openPage(setup.browser, setup.site.url + '?paused=1');
     await page.waitForFunction(() => document.body.dataset.state === 'paused');
     await page.keyboard.press('e');
     await page.getByRole('button', { name: 'Clear' }).click();

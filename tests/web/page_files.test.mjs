@@ -3,20 +3,12 @@
 // limit of the page's own), and hostile files end with the exit status the
 // desktop program gives and a plain verdict that names the user's file.
 
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startSite, launchBrowser, openPage, text, waitForEnd, runDesktop } from './page-harness.mjs';
+import { useSiteAndBrowser, openPage, text, waitForEnd, runDesktop }
+    from './page-harness.mjs';
 
-let site;
-let browser;
-before(async () => {
-    site = await startSite();
-    browser = await launchBrowser();
-});
-after(async () => {
-    await browser?.close();
-    site?.stop();
-});
+const setup = useSiteAndBrowser();
 
 // 4096 rows of 4000 columns, 16,388,096 bytes: walls but for a short way
 // down from the entry to a finish, and one cell of every kind in the last
@@ -44,7 +36,7 @@ async function chooseFile(page, name, content) {
 test('a 16 MB maze chosen with the file input runs, with the desktop trace', { timeout: 90000 }, async () => {
     const maze = largeMaze();
     assert.ok(maze.length > 16000000);
-    const page = await openPage(browser, site.url + '?speed=max');
+    const page = await openPage(setup.browser, setup.site.url + '?speed=max');
     await waitForEnd(page);
     await chooseFile(page, 'large.txt', maze);
     await page.waitForFunction(() => document.getElementById('maze-name').textContent === 'large.txt');
@@ -68,7 +60,7 @@ const HOSTILE = [
 test('hostile files end with the desktop\'s status and a plain verdict naming the file', { timeout: 60000, concurrency: true },
     async (t) => {
         await Promise.all(HOSTILE.map(([name, content, verdict]) => t.test(name, async () => {
-            const page = await openPage(browser, site.url + '?speed=max');
+            const page = await openPage(setup.browser, setup.site.url + '?speed=max');
             await chooseFile(page, name, content);
             await page.waitForFunction((n) => document.getElementById('maze-name').textContent === n, name);
             await waitForEnd(page);

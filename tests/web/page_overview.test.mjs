@@ -5,21 +5,12 @@
 // path, a dead end backed out of, or never entered and then its kind), at a
 // paused step and at the end; and that record is the desktop program's walk.
 
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startSite, launchBrowser, openPage, text, waitForEnd, runDesktop, runMazeGen, tracedCells }
+import { useSiteAndBrowser, openPage, text, waitForEnd, runDesktop, runMazeGen, tracedCells }
     from './page-harness.mjs';
 
-let site;
-let browser;
-before(async () => {
-    site = await startSite();
-    browser = await launchBrowser();
-});
-after(async () => {
-    await browser?.close();
-    site?.stop();
-});
+const setup = useSiteAndBrowser();
 
 // A ring: the walk comes round to a cell it entered the same way before.
 const LOOP_MAZE = '5 6\n***s**\n*    *\n* ** *\n*    *\n******\n';
@@ -122,7 +113,7 @@ test('every cell of the view matches the walk, paused and at the end', { timeout
     await Promise.all(cases.map((c) => t.test(c.name, async () => {
         const desktop = tracedCells((await runDesktop(c.maze)).stderr);
         // Started paused, then walked to the step with the right arrow.
-        const page = await openPage(browser, site.addMaze(c.file, c.maze) + '&speed=max&paused=1');
+        const page = await openPage(setup.browser, setup.site.addMaze(c.file, c.maze) + '&speed=max&paused=1');
         await page.waitForFunction(() => document.body.dataset.state === 'paused');
         for (let n = 1; n <= c.pauseAt; ++n) {
             await page.keyboard.press('ArrowRight');

@@ -6,27 +6,19 @@
 // tiles are decoded by the browser from the files the page ships, as the
 // page's own copy of them is.
 
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
-import { startSite, launchBrowser, openPage, waitForEnd, env } from './page-harness.mjs';
+import { useSiteAndBrowser, openPage, waitForEnd, env }
+    from './page-harness.mjs';
 
 const TILE = 20;
 const VIEW_CELLS = 30;
 // Indexed by the walk record's cell codes: start, wall, floor, finish.
 const TILE_FILES = ['Start.bmp', 'Wall.bmp', 'Empty.bmp', 'Finish.bmp'];
 
-let site;
-let browser;
-before(async () => {
-    site = await startSite();
-    browser = await launchBrowser();
-});
-after(async () => {
-    await browser?.close();
-    site?.stop();
-});
+const setup = useSiteAndBrowser();
 
 // What the canvas shows against the tiles: { wrong: cells showing neither
 // their tile nor a navigator frame, navigators: cells showing a frame,
@@ -83,7 +75,7 @@ function checkPicture(found, when) {
 test('paused mid-walk and at the end, the canvas shows the tiles and the navigator exactly', { timeout: 60000 },
     async () => {
         // A generated maze larger than the view, so the view is drawn clipped.
-        const page = await openPage(browser, site.url + '?seed=12&rows=40&cols=45&braid=30&speed=16');
+        const page = await openPage(setup.browser, setup.site.url + '?seed=12&rows=40&cols=45&braid=30&speed=16');
         await page.waitForFunction(() => window.mazePage.record().stepsDone >= 25, null, { timeout: 30000 });
         await page.keyboard.press(' ');
         await page.waitForFunction(() => document.body.dataset.state === 'paused');

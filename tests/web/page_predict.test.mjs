@@ -3,20 +3,12 @@
 // the desktop maze-check prints for the same file under the same name, and
 // #prediction says it in sentences, with the time at the chosen speed.
 
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startSite, launchBrowser, openPage, text, runMazeCheck, shippedMaze } from './page-harness.mjs';
+import { useSiteAndBrowser, openPage, text, runMazeCheck, shippedMaze }
+    from './page-harness.mjs';
 
-let site;
-let browser;
-before(async () => {
-    site = await startSite();
-    browser = await launchBrowser();
-});
-after(async () => {
-    await browser?.close();
-    site?.stop();
-});
+const setup = useSiteAndBrowser();
 
 const TABLE = [
     ['shipped.txt', shippedMaze()],
@@ -38,7 +30,7 @@ async function prediction(page) {
 test('the page\'s prediction is maze-check\'s report on the same file', { timeout: 60000, concurrency: true },
     async (t) => {
         await Promise.all(TABLE.map(([name, maze]) => t.test(name, async () => {
-            const page = await openPage(browser, site.addMaze(name, maze) + '&paused=1');
+            const page = await openPage(setup.browser, setup.site.addMaze(name, maze) + '&paused=1');
             const desktop = await runMazeCheck(maze, name);
             assert.match(desktop.stdout, /^maze file: /);
             const shown = await prediction(page);
@@ -51,8 +43,8 @@ test('the page\'s prediction is maze-check\'s report on the same file', { timeou
 
 test('the sentences tell the end, the steps, the time at the chosen speed and the loop rule', { timeout: 30000 },
     async () => {
-        const url = site.addMaze('loop.txt', TABLE[1][1]);
-        const page = await openPage(browser, url + '&paused=1');
+        const url = setup.site.addMaze('loop.txt', TABLE[1][1]);
+        const page = await openPage(setup.browser, url + '&paused=1');
         const at1x = (await prediction(page)).sentences;
         assert.match(at1x, /The walk will try every way without reaching a finish: 12 steps\./);
         assert.match(at1x, /It takes about 3\.8 s at 1x\./);
@@ -63,7 +55,7 @@ test('the sentences tell the end, the steps, the time at the chosen speed and th
         assert.match(await text(page, 'prediction'), /It takes about 1\.0 s at 4x \(3\.8 s at 1x\)\./);
         await page.context().close();
 
-        const shipped = await openPage(browser, site.url + '?paused=1');
+        const shipped = await openPage(setup.browser, setup.site.url + '?paused=1');
         assert.match((await prediction(shipped)).sentences,
             /The walk will reach the finish at row 29, column 23 after 201 steps\..*The loop rule is not needed/);
         await shipped.context().close();

@@ -5,21 +5,13 @@
 // description, logs no console error and registers no unload handler,
 // which would keep it out of the back-forward cache.
 
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import AxeBuilder from '@axe-core/playwright';
-import { startSite, launchBrowser, openPage, waitForEnd } from './page-harness.mjs';
+import { useSiteAndBrowser, openPage, waitForEnd }
+    from './page-harness.mjs';
 
-let site;
-let browser;
-before(async () => {
-    site = await startSite();
-    browser = await launchBrowser();
-});
-after(async () => {
-    await browser?.close();
-    site?.stop();
-});
+const setup = useSiteAndBrowser();
 
 async function violations(page) {
     const result = await new AxeBuilder({ page }).analyze();
@@ -27,7 +19,7 @@ async function violations(page) {
 }
 
 test('axe-core reports no violations while walking, finished and editing', { timeout: 60000 }, async () => {
-    const page = await openPage(browser, site.url + '?speed=16');
+    const page = await openPage(setup.browser, setup.site.url + '?speed=16');
     await page.waitForFunction(() => document.body.dataset.state === 'walking');
     assert.deepEqual(await violations(page), []);
     await page.locator('#speed').selectOption('max');
@@ -40,7 +32,7 @@ test('axe-core reports no violations while walking, finished and editing', { tim
 });
 
 test('Tab reaches every control in order, each with a visible focus', { timeout: 30000 }, async () => {
-    const page = await openPage(browser, site.url + '?paused=1');
+    const page = await openPage(setup.browser, setup.site.url + '?paused=1');
     await page.waitForFunction(() => document.body.dataset.state === 'paused');
     const reached = [];
     for (let i = 0; i < 12; ++i) {
@@ -62,7 +54,7 @@ test('fits a 375 px phone and 200 % zoom without sideways scrolling', { timeout:
         ['200 % zoom of 1280 px', { viewport: { width: 640, height: 400 }, deviceScaleFactor: 2 }],
     ];
     await Promise.all(sizes.map(([name, options]) => t.test(name, async () => {
-        const page = await openPage(browser, site.url + '?paused=1', options);
+        const page = await openPage(setup.browser, setup.site.url + '?paused=1', options);
         await page.waitForFunction(() => document.body.dataset.state === 'paused');
         const widths = await page.evaluate(() => [document.documentElement.scrollWidth, window.innerWidth]);
         assert.ok(widths[0] <= widths[1], 'the page is ' + widths[0] + ' px wide in a ' + widths[1] + ' px window');
@@ -82,7 +74,7 @@ test('fits a 375 px phone and 200 % zoom without sideways scrolling', { timeout:
 });
 
 test('favicon, description, no console error, no unload handler', { timeout: 30000 }, async () => {
-    const context = await browser.newContext();
+    const context = await setup.browser.newContext();
     await context.addInitScript(() => {
         const add = window.addEventListener;
         window.unloadHandlers = 0;
@@ -97,10 +89,10 @@ test('favicon, description, no console error, no unload handler', { timeout: 300
     page.on('console', (m) => m.type() === 'error' && problems.push(m.text()));
     page.on('pageerror', (e) => problems.push(e.message));
     page.on('response', (r) => r.status() >= 400 && failed.push(r.status() + ' ' + r.url()));
-    await page.goto(site.url + '?speed=max');
+    await page.goto(setup.site.url + '?speed=max');
     await waitForEnd(page);
     const icon = await page.locator('link[rel=icon]').getAttribute('href');
-    const response = await page.request.get(new URL(icon, site.url).href);
+    const response = await page.request.get(new URL(icon, setup.site.url).href);
     assert.equal(response.status(), 200);
     assert.equal(response.headers()['content-type'], 'image/png');
     assert.ok((await page.locator('meta[name=description]').getAttribute('content')).length > 50);

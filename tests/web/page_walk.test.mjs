@@ -5,21 +5,12 @@
 // status, and #verdict says how the walk ended. 1x, the default, is checked
 // once on the shipped maze; the table runs at 16x, which changes only when.
 
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startSite, launchBrowser, openPage, text, waitForEnd, runDesktop, runMazeGen, shippedMaze }
+import { useSiteAndBrowser, openPage, text, waitForEnd, runDesktop, runMazeGen, shippedMaze }
     from './page-harness.mjs';
 
-let site;
-let browser;
-before(async () => {
-    site = await startSite();
-    browser = await launchBrowser();
-});
-after(async () => {
-    await browser?.close();
-    site?.stop();
-});
+const setup = useSiteAndBrowser();
 
 const TABLE = [
     { name: 'finish.txt', maze: '4 6\n***s**\n*    *\n* **f*\n******\n',
@@ -43,7 +34,7 @@ async function checkAgainstDesktop(page, maze) {
 }
 
 test('at 1x, the default, the shipped maze gives the desktop trace and status', { timeout: 90000 }, async () => {
-    const page = await openPage(browser, site.url);
+    const page = await openPage(setup.browser, setup.site.url);
     assert.equal(await page.locator('#speed').inputValue(), '1');
     const started = Date.now();
     await checkAgainstDesktop(page, shippedMaze());
@@ -61,9 +52,9 @@ test('at 16x the table gives the desktop traces and statuses, only sooner', { ti
         const cases = TABLE.concat([{ name: 'generated', maze: generated, query: '?seed=5&rows=7&cols=11&algorithm=kruskal&braid=50',
             verdict: /^(Reached the finish|Tried every way)/ }]);
         await Promise.all(cases.map((c) => t.test(c.name, async () => {
-            const url = c.query !== undefined ? site.url + c.query + '&speed=16'
-                : site.addMaze(c.name, c.maze) + '&speed=16';
-            const page = await openPage(browser, url);
+            const url = c.query !== undefined ? setup.site.url + c.query + '&speed=16'
+                : setup.site.addMaze(c.name, c.maze) + '&speed=16';
+            const page = await openPage(setup.browser, url);
             const desktop = await checkAgainstDesktop(page, c.maze);
             const verdict = await text(page, 'verdict');
             if (c.verdict instanceof RegExp) assert.match(verdict, c.verdict);
@@ -85,7 +76,7 @@ test('generator options the address gets wrong are refused in words, and nothing
             ['?seed=1&cols=3', 'Cannot generate the maze: a maze needs at least 2 rows and 4 columns (the entry is row 0, column 3).'],
         ];
         await Promise.all(cases.map(([query, said]) => t.test(query, async () => {
-            const page = await openPage(browser, site.url + query);
+            const page = await openPage(setup.browser, setup.site.url + query);
             await page.waitForFunction(() => document.body.dataset.state === 'finished');
             assert.equal(await text(page, 'message'), said);
             assert.equal(await text(page, 'trace'), '');
