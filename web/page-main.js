@@ -11,10 +11,22 @@
 
 const view = createOverview(byId('overview'));
 let controller = null;
+// Every way of choosing a maze takes a new number; one that had to wait
+// (the address's fetch, the program's first download, a file being read)
+// runs only if nothing was chosen meanwhile, so a file chosen while the
+// page loads is not replaced by the address's maze.
+let latestChoice = 0;
+function choose() {
+    latestChoice += 1;
+    return latestChoice;
+}
 const panel = createPanel({
     pause: () => controller.togglePause(),
     step: () => controller.oneStep(),
-    restart: () => controller.restart(),
+    restart: () => {
+        choose();
+        controller.restart();
+    },
     edit: () => controller.edit(editor),
     speed: () => controller.speedChanged(),
     newMaze: () => newRandomMaze(),
@@ -23,7 +35,10 @@ const panel = createPanel({
 });
 controller = createController(panel, view);
 const editor = createEditor(view, {
-    walk: (bytes, name, label) => controller.startRun(bytes, name, label),
+    walk: (bytes, name, label) => {
+        choose();
+        controller.startRun(bytes, name, label);
+    },
     closed: (runAgain) => {
         controller.editorClosed();
         if (runAgain) controller.restart();
@@ -41,7 +56,7 @@ function numberParam(params, name, fallback) {
     return text === null ? fallback : /^[0-9]{1,9}$/.test(text) ? Number(text) : NaN;
 }
 
-async function runGenerated(params) {
+async function runGenerated(params, choice = choose()) {
     const g = {
         seed: params.get('seed'),
         rows: numberParam(params, 'rows', 30),
@@ -60,37 +75,46 @@ async function runGenerated(params) {
     }
     controller.setLoading(name);
     const made = await generateMazeBytes(g);
+    if (choice !== latestChoice) return;
     if (made.problem !== undefined) controller.refuse('Cannot generate the maze: ' + made.problem + '.', name);
     else controller.startRun(made.bytes, 'generated-' + g.seed + '.txt', name);
 }
 
 async function runFromAddress() {
+    const choice = choose();
     const params = new URLSearchParams(location.search);
     const url = params.get('maze');
     try {
         const shared = await sharedMazeBytes(location.hash);
+        if (choice !== latestChoice) return;
         if (shared !== null) {
             controller.startRun(shared, 'shared-maze.txt', 'a shared maze');
         } else if (url !== null && url !== '') {
             controller.setLoading(url);
             const response = await fetch(url, { cache: 'no-store' });
             if (!response.ok) throw new Error(response.status + ' ' + response.statusText);
-            controller.startRun(new Uint8Array(await response.arrayBuffer()), url, url);
+            const bytes = new Uint8Array(await response.arrayBuffer());
+            if (choice === latestChoice) controller.startRun(bytes, url, url);
         } else if (params.get('seed') !== null) {
-            await runGenerated(params);
+            await runGenerated(params, choice);
         } else {
             const program = await createProgram({});
-            controller.startRun(program.FS.readFile(MAZE_FILE), 'maze2.txt', 'the shipped maze');
+            if (choice === latestChoice) {
+                controller.startRun(program.FS.readFile(MAZE_FILE), 'maze2.txt', 'the shipped maze');
+            }
         }
     } catch (error) {
-        controller.refuse('Cannot load the maze ' + (url || '') + ': ' + error.message);
+        if (choice === latestChoice) controller.refuse('Cannot load the maze ' + (url || '') + ': ' + error.message);
     }
 }
 
 // A chosen or dropped file runs at once, in a fresh instance.
 function runFile(file) {
+    const choice = choose();
     file.arrayBuffer().then(
-        (buffer) => controller.startRun(new Uint8Array(buffer), file.name, file.name),
+        (buffer) => {
+            if (choice === latestChoice) controller.startRun(new Uint8Array(buffer), file.name, file.name);
+        },
         (error) => panel.say('Cannot use ' + file.name + ': ' + error.message));
 }
 

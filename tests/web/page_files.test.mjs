@@ -49,6 +49,27 @@ test('a 16 MB maze chosen with the file input runs, with the desktop trace', { t
     await page.context().close();
 });
 
+test('a file chosen while the address\'s maze is still coming runs, and stays', { timeout: 60000 }, async () => {
+    const page = await openPage(setup.browser, setup.site.addMaze('slow.txt', '4 6\n***s**\n*** **\n***  f\n******\n') +
+        '&speed=max');
+    // The address's maze arrives only after the file is chosen and has run.
+    let release;
+    const held = new Promise((resolve) => { release = resolve; });
+    await page.route('**/mazes/slow.txt', async (route) => {
+        await held;
+        await route.continue();
+    });
+    await page.reload();
+    await chooseFile(page, 'chosen.txt', '4 6\n***s**\n*    *\n* **f*\n******\n');
+    await page.waitForFunction(() => document.getElementById('maze-name').textContent === 'chosen.txt');
+    await waitForEnd(page);
+    release();
+    await page.waitForTimeout(1500);
+    assert.equal(await text(page, 'maze-name'), 'chosen.txt');
+    assert.equal(await text(page, 'verdict'), 'Reached the finish at row 2, column 4 after 7 steps');
+    await page.context().close();
+});
+
 const HOSTILE = [
     ['empty.txt', '', /^This file cannot be used: Maze file "empty\.txt": is empty; its first line should hold the row and column counts$/],
     ['binary.bin', '\x00\xff\x13\x88\x01GIF89a\x00\x00\xfe\n\x7f\x80', /^This file cannot be used: Maze file "binary\.bin": /],
