@@ -141,13 +141,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE void pageProbe(const char* name)
 // (rows * cols). The maze file `name` must be in this instance's working
 // folder too: its unknown characters and the place of an index error are
 // read from it, as maze-check reads them.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* pageReport(const char* name, int loaded, int rows, int cols, double start,
-                                                       double wall, double empty, double finish, double unset,
-                                                       int entryCode, int last0, int last1, int last2, int last3,
-                                                       int walked, int walkEnd, double steps, double loopRuleStep,
-                                                       int lastRow, int lastCol, int exitStatus, const char* loaderOut,
-                                                       const char* loaderErr, const char* walkErr, const char* noMemory,
-                                                       const signed char* codes)
+extern "C" EMSCRIPTEN_KEEPALIVE const char*
+pageReport(const char* name, int loaded, int rows, int cols, double start, double wall, double empty, double finish,
+           double unset, int entryCode, int last0, int last1, int last2, int last3, int walked, int walkEnd,
+           double steps, double loopRuleStep, int lastRow, int lastCol, int exitStatus, const char* loaderOut,
+           const char* loaderErr, const char* walkErr, const char* noMemory, const signed char* codes)
 {
     static std::string report;
     MazeProbe probe;

@@ -20,8 +20,8 @@
 #include "child_process.h"
 #include "generated_text.h"
 #include "maze_generator.h"
-#include "watchdog.h"
 #include "scratch_dir.h"
+#include "watchdog.h"
 
 namespace {
 

@@ -23,11 +23,11 @@
 #include "maze_generator.h"
 #include "maze_probe.h"
 #include "maze_report.h"
-#include "watchdog.h"
 #include "scratch_dir.h"
 #include "walk_cases.h"
 #include "walk_model.h"
 #include "walk_trace.h"
+#include "watchdog.h"
 
 namespace {
 

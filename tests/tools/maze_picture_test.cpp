@@ -15,9 +15,9 @@
 #include "generated_text.h"
 #include "maze_picture.h"
 #include "maze_probe.h"
-#include "watchdog.h"
 #include "scratch_dir.h"
 #include "walk_model.h"
+#include "watchdog.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "maze_generator.h"
 #include "maze_probe.h"
 #include "maze_route.h"
-#include "watchdog.h"
 #include "scratch_dir.h"
 #include "walk_model.h"
+#include "watchdog.h"
 
 namespace {
 
