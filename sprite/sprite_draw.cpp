@@ -1,5 +1,6 @@
 // sprite_draw.cpp - Sprite drawing: the current frame, and its shadow, onto a surface.
 #include "sprite.h"
+#include "sprite_clip.h"
 #include "sprite_pixels.h"
 
 namespace {
@@ -13,38 +14,14 @@ struct WideRect {
     long long h;
 };
 
-// Clips one axis of a blit: `from` is where the span starts in the source
-// surface (of size fromLimit), `to` where it lands on the target (of size
-// toLimit), `length` how long it is. Whatever is cut at the start on one side
-// moves the other side's start by as much.
-void clipAxis(long long& from, long long& to, long long& length, long long fromLimit, long long toLimit)
-{
-    if (from < 0) {
-        length += from;
-        to -= from;
-        from = 0;
-    }
-    if (from + length > fromLimit) {
-        length = fromLimit - from;
-    }
-    if (to < 0) {
-        length += to;
-        from -= to;
-        to = 0;
-    }
-    if (to + length > toLimit) {
-        length = toLimit - to;
-    }
-}
-
 // Narrows the cell `source` of `sheet`, to be placed with its top-left corner
 // at `place` on `target`, to the part inside both surfaces, and blits that
 // part. A cell that ends up empty is not blitted at all, so far positions
 // never wrap around onto the target.
 void blitClipped(SDL_Surface* sheet, WideRect source, WideRect place, SDL_Surface* target)
 {
-    clipAxis(source.x, place.x, source.w, sheet->w, target->w);
-    clipAxis(source.y, place.y, source.h, sheet->h, target->h);
+    clipBlitAxis(source.x, place.x, source.w, sheet->w, target->w);
+    clipBlitAxis(source.y, place.y, source.h, sheet->h, target->h);
     if (source.w > 0 && source.h > 0) {
         SDL_Rect from;
         from.x = (Sint16)source.x;

@@ -9,6 +9,8 @@
 
 #include "page_blit.h"
 
+#include "sprite_clip.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -144,29 +146,6 @@ void beforePortTouches(SDL_Surface* surface)
 
 // ---- The copy --------------------------------------------------------------
 
-// Clips one axis as a drawImage without scaling does: the source span to
-// the sheet, then the target span to the canvas, each cut moving the other
-// side's start by as much.
-void clipSpan(long long& from, long long& to, long long& length, long long fromLimit, long long toLimit)
-{
-    if (from < 0) {
-        length += from;
-        to -= from;
-        from = 0;
-    }
-    if (from + length > fromLimit) {
-        length = fromLimit - from;
-    }
-    if (to < 0) {
-        length += to;
-        from -= to;
-        to = 0;
-    }
-    if (to + length > toLimit) {
-        length = toLimit - to;
-    }
-}
-
 // The blit as a copy, when the port's own would be one; false leaves it to
 // the port.
 bool copyBlit(SDL_Surface* source, const SDL_Rect* sourceRect, SDL_Surface* target, const SDL_Rect* targetRect)
@@ -206,8 +185,8 @@ bool copyBlit(SDL_Surface* source, const SDL_Rect* sourceRect, SDL_Surface* targ
     if (sheet == nullptr || !sheet->opaque || !screenReady(target)) {
         return false;
     }
-    clipSpan(sx, tx, w, sheet->w, screen.w);
-    clipSpan(sy, ty, h, sheet->h, screen.h);
+    clipBlitAxis(sx, tx, w, sheet->w, screen.w);
+    clipBlitAxis(sy, ty, h, sheet->h, screen.h);
     if (w <= 0 || h <= 0) {
         return true;
     }
