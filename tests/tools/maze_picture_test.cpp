@@ -100,18 +100,6 @@ private:
     }
 };
 
-std::vector<std::string> rowsOf(const std::string& text)
-{
-    std::vector<std::string> rows;
-    size_t at = text.find('\n') + 1;
-    while (at < text.size()) {
-        const size_t end = text.find('\n', at);
-        rows.push_back(text.substr(at, end - at));
-        at = end + 1;
-    }
-    return rows;
-}
-
 std::string textOf(const std::vector<std::string>& rows)
 {
     std::string text = std::to_string(rows.size()) + " " + std::to_string(rows[0].size()) + "\n";

@@ -142,19 +142,6 @@ TEST(MazeRouteTest, FollowsTheWalksRulesOnHandMadeGrids)
     EXPECT_EQ(findShortestRoute(1, 3, &narrow).cells, -1) << "an entry outside the grid has no route";
 }
 
-// The row lines of a maze file whose rows all have their full width.
-std::vector<std::string> rowsOf(const std::string& text)
-{
-    std::vector<std::string> rows;
-    size_t at = text.find('\n') + 1;
-    while (at < text.size()) {
-        const size_t end = text.find('\n', at);
-        rows.push_back(text.substr(at, end - at));
-        at = end + 1;
-    }
-    return rows;
-}
-
 TEST(MazeRouteTest, ProbesRouteMatchesAPlainSearchOnRandomMazes)
 {
     Watchdog watchdog(20, "the route test's generated mazes and walks");
