@@ -16,12 +16,18 @@
 // path and returns, or the exact index error line that ends the run, with
 // where its character stands), the time the program would take, and whether
 // the walk's loop rule had to end a walk that would otherwise never end.
-// "-" is standard input, read once into a temporary file (up to 1 GiB).
+// "-" is standard input. Each maze is opened once and read through that one
+// descriptor by the loader, the file scan and the report; standard input, a
+// pipe or a FIFO is copied once into a nameless temporary file (maze_input.h).
+// File names are shown escaped (escapeMazeName, maze_utf8.h).
 //
 // --json prints each report as one JSON object on a line of its own (JSON
-// Lines; see maze_json.h). --picture draws the maze and the walk (see
+// Lines; see maze_json.h), after the maze's picture, with the status and the
+// picture as they ended. --picture draws the maze and the walk (see
 // maze_picture.h); with several mazes its name must hold "{}", which becomes
-// the maze's place on the command line, 1 for the first.
+// the maze's place on the command line, 1 for the first. Before any maze is
+// read, every picture name is checked: one that is a maze file, a symbolic
+// link, a folder, a device or a FIFO ends the run in one line, status 2.
 //
 // Exit status: the worst of the mazes: 0 when the walk would reach a finish;
 // 1 when it would not (it returns, or the entry cell lies outside the grid);
