@@ -75,6 +75,10 @@ const MAX_CACHED_BYTES = 64 * 1024 * 1024;
 const MAX_CACHED_VERSIONS = 4096;
 // A compression reads its file in chunks of this size, so it can stop between two.
 const GZIP_CHUNK_BYTES = 1024 * 1024;
+// What a socket must take to count as a step forward when the cap chooses who gives way.
+const MOVE_BYTES = 64 * 1024;
+// A file goes out in chunks of this size.
+const STREAM_CHUNK_BYTES = 64 * 1024;
 // Requests one socket may have in progress at once.
 const MAX_PIPELINED = 8;
 const DEFAULT_LIMITS = {
@@ -319,26 +323,44 @@ function streamFile(request, response, shared, size, headers) {
         response.end();
         return;
     }
-    const stream = fs.createReadStream(null, {fd: shared.fd, start: 0, end: size - 1, autoClose: false});
+    // Read and written a chunk at a time, as fast as the client takes them; the descriptor is
+    // let go once, whichever comes first: the end, a failed or short read, or the client gone.
     let released = false;
+    let reading = false;
     const release = () => {
         if (!released) shared.release();
         released = true;
     };
-    stream.on('error', () => {
-        release();
-        response.destroy();
-    });
-    stream.on('end', () => {
-        release();
-        if (stream.bytesRead < size) response.destroy();
-        else response.end();
-    });
+    const sendFrom = (offset) => {
+        if (response.destroyed) {
+            release();
+            return;
+        }
+        if (offset >= size) {
+            release();
+            response.end();
+            return;
+        }
+        const buffer = Buffer.allocUnsafe(Math.min(STREAM_CHUNK_BYTES, size - offset));
+        reading = true;
+        fs.read(shared.fd, buffer, 0, buffer.length, offset, (error, count) => {
+            reading = false;
+            if (error || count === 0) {
+                release();
+                response.destroy();
+            } else if (response.destroyed) {
+                release();
+            } else if (response.write(buffer.subarray(0, count))) {
+                sendFrom(offset + count);
+            } else {
+                response.once('drain', () => sendFrom(offset + count));
+            }
+        });
+    };
     response.on('close', () => {
-        stream.destroy();
-        release();
+        if (!reading) release();
     });
-    stream.pipe(response, {end: false});
+    sendFrom(0);
 }
 
 // The version of an open file for ETags and the gzip cache: size, modification and change
@@ -460,17 +482,31 @@ function answerFailure(response) {
     else response.destroy();
 }
 
-// How far the socket has come: bytes the kernel took from it. A socket counts as moving when
-// this grows, when a request of it has come in whole, or when an answer of it is done.
+// How far the socket has come, from the bytes the kernel took from it. `byteAt` is when the
+// last of them went (or a request came in), for the no-progress timeout; `movedAt` is when the
+// socket last came a real step forward (connected, finished an answer, or took MOVE_BYTES more),
+// by which the socket to give way at the cap is chosen: a client that reads 1 KB now and then
+// moves a byte at a time, never a step.
 function noteProgress(socket, now) {
     const delivered = socket.bytesWritten - socket.writableLength;
     if (delivered > socket.delivered) {
         socket.delivered = delivered;
+        socket.byteAt = now;
+    }
+    if (socket.delivered - socket.stepBytes >= MOVE_BYTES) {
+        socket.stepBytes = socket.delivered;
         socket.movedAt = now;
     }
 }
 
-// The socket that has gone longest without moving; the earliest connected of equals.
+function noteStep(socket, now) {
+    noteProgress(socket, now);
+    socket.stepBytes = socket.delivered;
+    socket.movedAt = now;
+    socket.byteAt = now;
+}
+
+// The socket that has gone longest without a step forward; the earliest connected of equals.
 function leastMoving(sockets, now) {
     let least = null;
     for (const socket of sockets) {
@@ -480,10 +516,10 @@ function leastMoving(sockets, now) {
     return least;
 }
 
-// At most limits.maxConnections sockets: at the cap, the one that has gone longest without
-// moving (idle, stalled on a client that does not read, dribbling a request) is closed for the
-// new one, so a client that reads its answers is always served. A socket with an answer waiting
-// on its client that moves not a byte for timeoutMs is closed, and so is one that pipelines more
+// At most limits.maxConnections sockets: at the cap, the one that has gone longest without a
+// step forward (idle, stalled on a client that hardly reads, dribbling a request) is closed for
+// the new one, so a client that reads its answers is always served. A socket whose answer waits
+// on a client that takes not a byte for timeoutMs is closed, and so is one that pipelines more
 // than MAX_PIPELINED requests at once (no browser does; each would hold a descriptor).
 function trackConnections(server, sockets, limits) {
     server.on('connection', (socket) => {
@@ -496,18 +532,19 @@ function trackConnections(server, sockets, limits) {
         }
         socket.requestsInProgress = 0;
         socket.delivered = 0;
+        socket.stepBytes = 0;
         socket.movedAt = now;
+        socket.byteAt = now;
         sockets.add(socket);
         socket.on('close', () => sockets.delete(socket));
     });
     server.on('request', (request, response) => {
         const socket = request.socket;
         socket.requestsInProgress += 1;
-        socket.movedAt = Date.now();
+        noteProgress(socket, Date.now());
+        socket.byteAt = Date.now();
         if (socket.requestsInProgress > MAX_PIPELINED) socket.destroy();
-        response.on('finish', () => {
-            socket.movedAt = Date.now();
-        });
+        response.on('finish', () => noteStep(socket, Date.now()));
         response.on('close', () => {
             socket.requestsInProgress -= 1;
         });
@@ -517,7 +554,7 @@ function trackConnections(server, sockets, limits) {
         for (const socket of sockets) {
             noteProgress(socket, now);
             const waitingOnClient = socket.requestsInProgress > 0 && socket.writableLength > 0;
-            if (waitingOnClient && now - socket.movedAt > limits.timeoutMs) socket.destroy();
+            if (waitingOnClient && now - socket.byteAt > limits.timeoutMs) socket.destroy();
         }
     }, checkingInterval(limits.timeoutMs));
     sweep.unref();
@@ -534,6 +571,7 @@ function clientErrorLine(error) {
     if (error.code === 'ERR_HTTP_REQUEST_TIMEOUT' || error.code === 'ERR_HTTP_HEADERS_TIMEOUT')
         return '408 Request Timeout';
     if (error.code === 'HPE_HEADER_OVERFLOW') return '431 Request Header Fields Too Large';
+    if (error.code === 'HPE_INVALID_VERSION') return '505 HTTP Version Not Supported';
     return '400 Bad Request';
 }
 
