@@ -110,6 +110,7 @@ async function runFromAddress() {
         } else if (params.get('seed') !== null) {
             await runGenerated(params, choice);
         } else {
+            controller.setLoading('the shipped maze');
             const program = await createProgram({});
             if (choice === latestChoice) {
                 controller.startRun(program.FS.readFile(MAZE_FILE), 'maze2.txt', 'the shipped maze');
