@@ -12,7 +12,8 @@
 # - ![alt](../assets/x.png) becomes ![alt](x.png), found on IMAGE_PATH.
 # - A link to any other file of the checkout (LICENSE, a source file) keeps
 #   its text only: the site holds no such file.
-# Fenced code blocks and code spans are left as they are.
+# Fenced code blocks and code spans are left as they are, but for the
+# double quotes in code spans (see rewrite_line).
 
 function page_key(path,    name) {
     name = path
@@ -71,13 +72,22 @@ function rewrite_links(text,    out, start, bracket, close_, rest, label, target
     return out text
 }
 
-# A prose line with its code spans kept as they stand.
-function rewrite_line(line,    out, parts, n, i) {
+# A prose line with its code spans kept as they stand, but for their double
+# quotes: Doxygen reads a lone " in a code span as the start of a quoted
+# string that swallows the span's end (`\"` in a table of escapes), so they
+# go in as &quot;, which it shows as ".
+function rewrite_line(line,    out, parts, n, i, code) {
     n = split(line, parts, "`")
     out = ""
     for (i = 1; i <= n; i++) {
         if (i > 1) out = out "`"
-        out = out (i % 2 == 1 ? rewrite_links(parts[i]) : parts[i])
+        if (i % 2 == 1 || i == n) {
+            out = out rewrite_links(parts[i])
+        } else {
+            code = parts[i]
+            gsub(/"/, "\\&quot;", code)
+            out = out code
+        }
     }
     return out
 }
