@@ -51,7 +51,8 @@ const read = (name) => fs.readFileSync(path.join(html, name), 'utf8');
 
 test('the reference builds without a single Doxygen warning', () => {
     assert.equal(built.status, 0, `the docs build failed:\n${built.output}`);
-    assert.doesNotMatch(built.output, /warning|error/i, built.output);
+    const doxygenSaid = built.output.split('\n').filter((line) => line.trim() !== '' && !line.startsWith('-- API reference: '));
+    assert.deepEqual(doxygenSaid, [], 'Doxygen said more than nothing');
 });
 
 test('a warning fails the build', () => {
