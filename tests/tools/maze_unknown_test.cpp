@@ -61,6 +61,31 @@ TEST_F(MazeUnknownTest, ListsTheBytesThatSetNoCellWithTheirFirstPlace)
         {"a short row and missing rows", "3 6\n**\n", {}},
         {"refused counts", "-2 4\n#### \n", {}},
         {"counts that are no numbers", "x 4\n####\n", {}},
+        // The loader reads no row of a size it refuses, so neither does the scan.
+        {"counts past the size rule", "5000 5000\n#.x\n", {}},
+        {"one column past the size rule", "1 16826357\n#\n", {}},
+        {"the widest row the size rule takes", "1 16826356\n#\n", {{'#', 1, 2, 1, ""}}},
+        // Well formed only as the table of well-formed UTF-8 says: each byte
+        // of anything else is a character of no UTF-8 character.
+        {"a surrogate (ED A0 80)", "1 8\n*\xED\xA0\x80* f\n", {{0xED, 1, 2, 2, ""}, {0xA0, 1, 2, 3, ""}, {0x80, 1, 2, 4, ""}}},
+        {"an overlong three-byte form (E0 80 AE)",
+         "1 8\n*\xE0\x80\xAE* f\n",
+         {{0xE0, 1, 2, 2, ""}, {0x80, 1, 2, 3, ""}, {0xAE, 1, 2, 4, ""}}},
+        {"past U+10FFFF (F4 90 80 80)",
+         "1 9\n*\xF4\x90\x80\x80* f\n",
+         {{0xF4, 1, 2, 2, ""}, {0x90, 1, 2, 3, ""}, {0x80, 2, 2, 4, ""}}},
+        {"an overlong two-byte form (C0 AF)", "1 7\n*\xC0\xAF* f\n", {{0xC0, 1, 2, 2, ""}, {0xAF, 1, 2, 3, ""}}},
+        {"U+0080", "1 6\n*\xC2\x80* f\n", {{0xC2, 1, 2, 2, "\xC2\x80"}, {0x80, 1, 2, 2, "\xC2\x80"}}},
+        {"U+07FF", "1 6\n*\xDF\xBF* f\n", {{0xDF, 1, 2, 2, "\xDF\xBF"}, {0xBF, 1, 2, 2, "\xDF\xBF"}}},
+        {"U+0800", "1 7\n*\xE0\xA0\x80* f\n",
+         {{0xE0, 1, 2, 2, "\xE0\xA0\x80"}, {0xA0, 1, 2, 2, "\xE0\xA0\x80"}, {0x80, 1, 2, 2, "\xE0\xA0\x80"}}},
+        {"U+D7FF", "1 7\n*\xED\x9F\xBF* f\n",
+         {{0xED, 1, 2, 2, "\xED\x9F\xBF"}, {0x9F, 1, 2, 2, "\xED\x9F\xBF"}, {0xBF, 1, 2, 2, "\xED\x9F\xBF"}}},
+        {"U+FFFF", "1 7\n*\xEF\xBF\xBF* f\n", {{0xEF, 1, 2, 2, "\xEF\xBF\xBF"}, {0xBF, 2, 2, 2, "\xEF\xBF\xBF"}}},
+        {"U+10000", "1 8\n*\xF0\x90\x80\x80* f\n",
+         {{0xF0, 1, 2, 2, "\xF0\x90\x80\x80"}, {0x90, 1, 2, 2, "\xF0\x90\x80\x80"}, {0x80, 2, 2, 2, "\xF0\x90\x80\x80"}}},
+        {"U+10FFFF", "1 8\n*\xF4\x8F\xBF\xBF* f\n",
+         {{0xF4, 1, 2, 2, "\xF4\x8F\xBF\xBF"}, {0x8F, 1, 2, 2, "\xF4\x8F\xBF\xBF"}, {0xBF, 2, 2, 2, "\xF4\x8F\xBF\xBF"}}},
     };
     for (const ScanCase& tc : cases) {
         SCOPED_TRACE(tc.name);
