@@ -64,7 +64,8 @@ TEST(MazeCheckInput, EveryWayInReadsTheMazeOnce)
         {"a FIFO with a writer", "/bin/sh", "cat accent.txt > fed.fifo & exec \"$0\" fed.fifo", "fed.fifo", ""},
         {"a FIFO nothing writes to", "/bin/sh", "exec \"$0\" idle.fifo", nullptr,
          "maze-check: idle.fifo: is a FIFO that nothing wrote to within 5 s\n"},
-        {"a device", "/bin/sh", "exec \"$0\" /dev/zero", nullptr, "maze-check: /dev/zero: is a device, not a maze file\n"},
+        {"a device", "/bin/sh", "exec \"$0\" /dev/zero", nullptr,
+         "maze-check: /dev/zero: is a device, not a maze file\n"},
         {"standard input closed", "/bin/sh", "exec \"$0\" - <&-", nullptr, "maze-check: -: standard input is closed\n"},
     };
     for (const WayIn& tc : cases) {

@@ -74,7 +74,8 @@ TEST(MazeCheckNames, EveryNameIsShownEscapedAndTheReportKeepsItsLines)
 
         // A maze: the report of plain.txt, line for line, but for its name.
         ASSERT_TRUE(writeFile(path, FINISH));
-        const ToolRun good = runTool(PLAIN, MAZE_CHECK_EXECUTABLE, {"--picture", tc.name + ".png", tc.name}, dir.path());
+        const ToolRun good =
+            runTool(PLAIN, MAZE_CHECK_EXECUTABLE, {"--picture", tc.name + ".png", tc.name}, dir.path());
         EXPECT_EQ(good.status, 0) << good.err;
         std::vector<std::string> expected = plainLines;
         expected[0] = "maze file: " + tc.shown;

@@ -107,8 +107,8 @@ TEST(MazeCheckPictureSize, TheLongThinEdgesOfTheSizeRuleAreDrawn)
         ASSERT_TRUE(writeFile(dir.path() + "/thin.txt", text));
         ToolRunOptions options;
         options.seconds = 300;
-        const ToolRun run =
-            runTool("exec \"$0\" \"$@\"", MAZE_CHECK_EXECUTABLE, {"--picture", "thin.png", "thin.txt"}, dir.path(), options);
+        const ToolRun run = runTool("exec \"$0\" \"$@\"", MAZE_CHECK_EXECUTABLE, {"--picture", "thin.png", "thin.txt"},
+                                    dir.path(), options);
         ASSERT_TRUE(run.ended) << "maze-check still runs after 300 s";
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.err, "");

@@ -74,9 +74,9 @@ bool oldFile(const std::string& path)
 struct DestinationCase {
     const char* what;
     MakeDestination make;
-    const char* target;  // the picture's or the maze's file name
-    const char* line;    // the shell line that runs the tool
-    bool written;        // true: the target is replaced by the new file
+    const char* target;      // the picture's or the maze's file name
+    const char* line;        // the shell line that runs the tool
+    bool written;            // true: the target is replaced by the new file
     std::string checkError;  // maze-check's standard error; its status is 0 when written, else 2
     std::string genError;    // maze-gen's standard error, or "" where the case is maze-check's only
     bool refusedFirst;       // refused before any maze is read: nothing on standard output
@@ -88,9 +88,8 @@ const std::vector<DestinationCase>& destinationCases()
         {"an input", [](const std::string&, Mounts&, std::string*) { return true; }, "maze.txt", PLAIN, false,
          "maze-check: picture maze.txt: not written: it is the maze file maze.txt, which would be overwritten\n", "",
          true},
-        {"a {} name that is an input", [](const std::string&, Mounts&, std::string*) { return true; }, "m{}.txt",
-         PLAIN, false,
-         "maze-check: picture m1.txt: not written: it is the maze file m1.txt, which would be overwritten\n", "",
+        {"a {} name that is an input", [](const std::string&, Mounts&, std::string*) { return true; }, "m{}.txt", PLAIN,
+         false, "maze-check: picture m1.txt: not written: it is the maze file m1.txt, which would be overwritten\n", "",
          true},
         {"a symbolic link",
          [](const std::string& dir, Mounts&, std::string*) {
@@ -102,10 +101,12 @@ const std::vector<DestinationCase>& destinationCases()
          "maze-gen: \"walk.out\": not written: it is a symbolic link, and the write would replace the file it "
          "points to\n",
          true},
-        {"a folder", [](const std::string& dir, Mounts&, std::string*) { return mkdir((dir + "/walk.out").c_str(), 0755) == 0; },
+        {"a folder",
+         [](const std::string& dir, Mounts&, std::string*) { return mkdir((dir + "/walk.out").c_str(), 0755) == 0; },
          "walk.out", PLAIN, false, "maze-check: picture walk.out: not written: it is a directory\n",
          "maze-gen: \"walk.out\": not written: it is a directory\n", true},
-        {"a FIFO", [](const std::string& dir, Mounts&, std::string*) { return mkfifo((dir + "/walk.out").c_str(), 0644) == 0; },
+        {"a FIFO",
+         [](const std::string& dir, Mounts&, std::string*) { return mkfifo((dir + "/walk.out").c_str(), 0644) == 0; },
          "walk.out", PLAIN, false, "maze-check: picture walk.out: not written: it is a FIFO\n",
          "maze-gen: \"walk.out\": not written: it is a FIFO\n", true},
         {"a device node (a copy of /dev/full)",
@@ -134,11 +135,13 @@ const std::vector<DestinationCase>& destinationCases()
          },
          "full/walk.out", PLAIN, false, "maze-check: maze.txt: cannot write full/walk.out: No space left on device\n",
          "maze-gen: cannot write \"full/walk.out\": No space left on device\n", false},
-        {"a file size limit (ulimit -f)", [](const std::string& dir, Mounts&, std::string*) { return oldFile(dir + "/walk.out"); },
-         "walk.out", LIMITED, false, "maze-check: maze.txt: cannot write walk.out: File too large\n",
+        {"a file size limit (ulimit -f)",
+         [](const std::string& dir, Mounts&, std::string*) { return oldFile(dir + "/walk.out"); }, "walk.out", LIMITED,
+         false, "maze-check: maze.txt: cannot write walk.out: File too large\n",
          "maze-gen: cannot write \"walk.out\": File too large\n", false},
-        {"an existing regular file", [](const std::string& dir, Mounts&, std::string*) { return oldFile(dir + "/walk.out"); },
-         "walk.out", PLAIN, true, "", "", false},
+        {"an existing regular file",
+         [](const std::string& dir, Mounts&, std::string*) { return oldFile(dir + "/walk.out"); }, "walk.out", PLAIN,
+         true, "", "", false},
     };
     return cases;
 }
@@ -161,7 +164,8 @@ protected:
     bool prepare(const DestinationCase& tc, ScratchDir& dir, Mounts& mounts, std::string* skip)
     {
         // Large enough that neither tool's file fits in 2048 bytes or in 16 KiB.
-        return dir.valid() && writeFile(dir.path() + "/maze.txt", generatedText(40, 40, MAZE_ALGORITHM_DEPTH_FIRST, 0, 5)) &&
+        return dir.valid() &&
+               writeFile(dir.path() + "/maze.txt", generatedText(40, 40, MAZE_ALGORITHM_DEPTH_FIRST, 0, 5)) &&
                writeFile(dir.path() + "/m1.txt", generatedText(9, 9, MAZE_ALGORITHM_KRUSKAL, 0, 1)) &&
                writeFile(dir.path() + "/m2.txt", generatedText(9, 9, MAZE_ALGORITHM_KRUSKAL, 0, 2)) &&
                tc.make(dir.path(), mounts, skip);
@@ -218,9 +222,8 @@ TEST_F(MazeOutputFileTest, MazeGenNeverDestroysAFile)
             continue;
         }
         const FolderListing before = listFolder(dir.path());
-        const ToolRun run =
-            runTool(tc.line, MAZE_GEN_EXECUTABLE, {"--rows", "200", "--cols", "200", "--seed", "11", "-o", tc.target},
-                    dir.path());
+        const ToolRun run = runTool(tc.line, MAZE_GEN_EXECUTABLE,
+                                    {"--rows", "200", "--cols", "200", "--seed", "11", "-o", tc.target}, dir.path());
         ASSERT_TRUE(run.ended) << "maze-gen still runs after 60 s: it waits on the destination";
         EXPECT_EQ(run.status, tc.written ? 0 : 1) << run.err;
         EXPECT_EQ(run.err, tc.genError);
@@ -258,7 +261,8 @@ TEST_F(MazeOutputFileTest, JsonLineSaysHowThePictureEnded)
     for (const JsonCase& tc : cases) {
         SCOPED_TRACE(tc.what);
         unlink((dir.path() + "/walk.png").c_str());
-        const ToolRun run = runTool(PLAIN, MAZE_CHECK_EXECUTABLE, {"--json", "--picture", tc.picture, tc.maze}, dir.path());
+        const ToolRun run =
+            runTool(PLAIN, MAZE_CHECK_EXECUTABLE, {"--json", "--picture", tc.picture, tc.maze}, dir.path());
         ASSERT_TRUE(run.ended);
         EXPECT_EQ(run.status, tc.status) << run.err;
         if (std::string(tc.picture) == "no") {

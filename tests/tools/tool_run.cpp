@@ -84,8 +84,8 @@ void listInto(const std::string& dir, const std::string& prefix, FolderListing* 
         } else if (S_ISFIFO(info.st_mode)) {
             what = "fifo";
         } else if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) {
-            what = std::string(S_ISCHR(info.st_mode) ? "char " : "block ") + std::to_string(major(info.st_rdev)) +
-                   "," + std::to_string(minor(info.st_rdev));
+            what = std::string(S_ISCHR(info.st_mode) ? "char " : "block ") + std::to_string(major(info.st_rdev)) + "," +
+                   std::to_string(minor(info.st_rdev));
         } else {
             what = "socket";
         }

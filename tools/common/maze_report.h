@@ -68,5 +68,4 @@ std::string formatMazeOutcome(const MazeProbe& probe);
 // up in hex (0x01, 0xC3).
 std::string showMazeByte(unsigned char byte);
 
-
 #endif  // MAZE_REPORT_H
