@@ -1,8 +1,8 @@
 // maze_report_fuzz.cpp - fuzz target: maze-check's text report and JSON
 // line (maze_report.h, maze_json.h) for a file name and a maze file.
 //
-// An input is a file name (its first byte gives the length, 1 to 64; a NUL
-// stands as 0x01, since no path holds one) and the maze file's bytes. The
+// An input is a file name (its first byte gives the length, 1 to 2,033; a
+// NUL stands as 0x01, since no path holds one) and the maze file's bytes. The
 // file is probed in this process (maze_probe_in_process.h: the loader and
 // the walk as the probe's child runs them, the file scan as its parent
 // does), and the report and the JSON line are written for it as maze-check
@@ -451,7 +451,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // handler after that.
     static const bool childExitHandled = (gParent = getpid(), std::atexit(endChildAsExited) == 0);
     fuzzCheck(childExitHandled, "the child's exit handler is registered");
-    const size_t nameLength = size > 0 ? 1 + data[0] % 64 : 1;
+    // Names up to 128 bytes a byte at a time, then up to 2,033 in steps of 16.
+    const size_t nameLength = size == 0 ? 1 : data[0] < 128 ? 1 + data[0] : 1 + (size_t)(data[0] - 128) * 16;
     std::string name;
     for (size_t k = 1; k <= nameLength; k++) {
         const char ch = k < size ? (char)data[k] : 'm';
