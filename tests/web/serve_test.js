@@ -34,7 +34,7 @@ let scratch = null;
 let server = null;
 let serverErr = '';
 let port = 0;
-// Servers started by single cases, stopped at the end whatever happened.
+// Child processes started by single cases (servers, the swapper), killed at the end whatever happened.
 const extraServers = new Set();
 
 // ---------------------------------------------------------------------------------------------
@@ -587,6 +587,19 @@ test('a file cut while it is sent ends the socket, never the next answer inside 
     assert.ok(answer.body.equals(Buffer.alloc(answer.body.length, 'c')), 'the body is not the file\'s bytes');
 });
 
+// Puts a FIFO and a regular file in turn at <folder>/maze.txt, each by an atomic rename, until killed.
+const SWAPPER = `
+const fs = require('fs');
+const path = require('path');
+const folder = process.argv[1];
+for (let i = 0;; i += 1) {
+    const source = path.join(folder, i % 2 ? 'fifo' : 'regular');
+    const link = path.join(folder, 'swap-' + (i % 2));
+    fs.rmSync(link, {force: true});
+    fs.linkSync(source, link);
+    fs.renameSync(link, path.join(folder, 'maze.txt'));
+}`;
+
 test('a FIFO swapped in for a served file is refused at once and SIGTERM still ends the server', async () => {
     const folder = path.join(scratch, 'fifo-page');
     fs.mkdirSync(folder);
@@ -600,6 +613,24 @@ test('a FIFO swapped in for a served file is refused at once and SIGTERM still e
     // More at once than libuv has threads: one blocked open each would hold all of them.
     const answers = await Promise.all(Array.from({length: 8}, () => get('/maze.txt')));
     for (const answer of answers) assert.equal(answer.status, 404);
+    // And swapped to and fro as fast as a process can rename, so that some swaps fall between
+    // any look at the name and its open: every answer is the file or a 404, and none hangs.
+    fs.writeFileSync(path.join(folder, 'regular'), '#.#\n');
+    childProcess.execFileSync('mkfifo', [path.join(folder, 'fifo')]);
+    const swapper = childProcess.spawn(process.execPath, ['-e', SWAPPER, folder], {stdio: 'ignore'});
+    extraServers.add(swapper);
+    try {
+        for (let round = 0; round < 25; round += 1) {
+            const swapped = await Promise.all(Array.from({length: 8}, () => get('/maze.txt')));
+            for (const answer of swapped) {
+                const why = answer.status === 0 ? 'the socket was closed with no answer' : 'status ' + answer.status;
+                assert.ok([200, 404].includes(answer.status), why);
+            }
+        }
+    } finally {
+        swapper.kill('SIGKILL');
+        extraServers.delete(swapper);
+    }
     const page = await get('/');
     assert.equal(page.status, 200);
     assert.ok(page.body.toString().includes('FIFO-INDEX'));
