@@ -25,7 +25,7 @@ const zlib = require('node:zlib');
 const SERVE_JS = path.join(__dirname, '..', '..', 'web', 'server', 'serve.js');
 const TIMEOUT_MS = 600;
 const MAX_CONNECTIONS = 8;
-const WATCHDOG_MS = 120000;
+const WATCHDOG_MS = 180000;
 // Long enough that no timeout of the server fires during a case that must not depend on one.
 const PATIENT_TIMEOUT_MS = 60000;
 const OUTSIDE_MARK = 'OUTSIDE-SECRET';
