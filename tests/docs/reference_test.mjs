@@ -27,7 +27,7 @@ function buildSite(from, into) {
     const run = spawnSync(
         cmake,
         [`-DMAZE_SOURCE_DIR=${from}`, `-DMAZE_DOCS_DIR=${into}`, `-DMAZE_DOXYGEN=${doxygen}`, '-P', path.join(from, 'cmake/MazeDocsBuild.cmake')],
-        { encoding: 'utf8', timeout: 120_000 },
+        { encoding: 'utf8', timeout: 100_000 },
     );
     return { status: run.status, output: `${run.stdout}${run.stderr}${run.error ? run.error.message : ''}` };
 }
