@@ -24,8 +24,9 @@
 namespace {
 
 const char* const PLAIN = "exec \"$0\" \"$@\"";
-// A file size limit of 2048 bytes, and no signal for passing it: the write fails instead.
-const char* const LIMITED = "ulimit -f 4; trap '' XFSZ; exec \"$0\" \"$@\"";
+// A file size limit of 2048 bytes. Passing it sends SIGXFSZ, which ends a
+// process unless it ignores the signal, as the tools do, to fail the write instead.
+const char* const LIMITED = "ulimit -f 4; exec \"$0\" \"$@\"";
 const char* const OLD = "the old file's bytes, which must survive\n";
 
 // Tmpfs mounts a case makes, taken down at the end of the case.
@@ -161,7 +162,7 @@ void expectFolder(const FolderListing& before, const FolderListing& after, const
 class MazeOutputFileTest : public ::testing::Test {
 protected:
     // A fresh folder for each case, with the case's destination made in it.
-    bool prepare(const DestinationCase& tc, ScratchDir& dir, Mounts& mounts, std::string* skip)
+    bool prepare(const DestinationCase& tc, const ScratchDir& dir, Mounts& mounts, std::string* skip)
     {
         // Large enough that neither tool's file fits in 2048 bytes or in 16 KiB.
         return dir.valid() &&
