@@ -74,7 +74,9 @@ TEST(MazeCheckInput, EveryWayInReadsTheMazeOnce)
         options.shell = tc.shell;
         options.setEnv = {{"TMPDIR", dir.path()}};
         const ToolRun run = runTool(tc.line, MAZE_CHECK_EXECUTABLE, {}, dir.path(), options);
-        ASSERT_TRUE(run.ended) << "maze-check still runs after 60 s: it waits on its input";
+        ASSERT_TRUE(run.ended)
+            << "maze-check still runs after 60 s, where a run takes at most 6 s (the FIFO nothing writes to, "
+               "waited on for 5 s) on 2 loaded cores under the sanitizers: it waits on its input";
         EXPECT_EQ(run.status, 2);
         if (tc.shown == nullptr) {
             EXPECT_EQ(run.out, "");
@@ -134,7 +136,7 @@ TEST(MazeCheckInput, AnInterruptDuringTheCopyLeavesNothingBehind)
         writer = open(feed.c_str(), O_WRONLY | O_NONBLOCK);
         if (writer < 0) sleepSeconds(0.01);
     }
-    ASSERT_GE(writer, 0) << "maze-check never opened its standard input";
+    ASSERT_GE(writer, 0) << "maze-check did not open its standard input in 60 s (it does at once)";
     // A megabyte of a maze's start, and the stream kept open: the copy goes on.
     const std::string start = "4096 4096\n" + std::string(1 << 20, '*');
     fcntl(writer, F_SETFL, 0);
@@ -142,9 +144,10 @@ TEST(MazeCheckInput, AnInterruptDuringTheCopyLeavesNothingBehind)
     while (!holdsFileIn(child.id(), temporary.path()) && monotonicSeconds() < giveUp && child.running()) {
         sleepSeconds(0.01);
     }
-    ASSERT_TRUE(holdsFileIn(child.id(), temporary.path())) << "no copy of standard input was seen in 60 s";
+    ASSERT_TRUE(holdsFileIn(child.id(), temporary.path()))
+        << "no copy of standard input was seen in 60 s (it is made at once)";
     child.sendSignal(SIGINT);
-    EXPECT_TRUE(child.waitExit(60.0)) << "maze-check still runs 60 s after an interrupt";
+    EXPECT_TRUE(child.waitExit(60.0)) << "maze-check still runs 60 s after an interrupt, which ends it at once";
     close(writer);
     EXPECT_TRUE(WIFSIGNALED(child.status()) && WTERMSIG(child.status()) == SIGINT) << describeStatus(child.status());
     EXPECT_EQ(listFolder(temporary.path()), FolderListing()) << describeListing(listFolder(temporary.path()));
