@@ -1,6 +1,7 @@
 // Tests of the ways a maze reaches maze-check: a file, standard input, a
 // pipe, a process substitution, a FIFO with and without a writer, a device,
-// standard input closed, and an interrupt while standard input is copied.
+// standard input or output closed, and an interrupt while standard input is
+// copied.
 // Each maze is read once: the report through a pipe holds every line the
 // file's report holds (the unknown characters and where the index error
 // comes from are read from the same bytes as the loader's).
@@ -42,6 +43,7 @@ TEST(MazeCheckInput, EveryWayInReadsTheMazeOnce)
     ScratchDir dir;
     ASSERT_TRUE(dir.valid());
     ASSERT_TRUE(writeFile(dir.path() + "/accent.txt", ACCENT));
+    ASSERT_TRUE(writeFile(dir.path() + "/finish.txt", "4 6\n***s**\n*    *\n* **f*\n******\n"));
     ASSERT_EQ(mkfifo((dir.path() + "/fed.fifo").c_str(), 0644), 0);
     ASSERT_EQ(mkfifo((dir.path() + "/idle.fifo").c_str(), 0644), 0);
     const ToolRun file = runTool("exec \"$0\" accent.txt", MAZE_CHECK_EXECUTABLE, {}, dir.path());
@@ -67,6 +69,9 @@ TEST(MazeCheckInput, EveryWayInReadsTheMazeOnce)
         {"a device", "/bin/sh", "exec \"$0\" /dev/zero", nullptr,
          "maze-check: /dev/zero: is a device, not a maze file\n"},
         {"standard input closed", "/bin/sh", "exec \"$0\" - <&-", nullptr, "maze-check: -: standard input is closed\n"},
+        // The finish is reached, but no report can be written.
+        {"standard output closed", "/bin/sh", "exec \"$0\" finish.txt >&-", nullptr,
+         "maze-check: cannot write the report\n"},
     };
     for (const WayIn& tc : cases) {
         SCOPED_TRACE(tc.what);
@@ -96,7 +101,7 @@ TEST(MazeCheckInput, EveryWayInReadsTheMazeOnce)
         if (entry->d_name[0] != '.') names.push_back(entry->d_name);
     }
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"accent.txt", "fed.fifo", "idle.fifo"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"accent.txt", "fed.fifo", "finish.txt", "idle.fifo"}));
 }
 
 // Whether the process holds a descriptor on a file in `folder`.
