@@ -160,7 +160,7 @@ int checkMaze(const char* name, const Options& options, size_t place)
             picture = pictureName(options.picture, place);
             std::string pictureWhy;
             // The report comes first on standard output, then the picture's line.
-            if (std::fflush(stdout) != 0) status = MAZE_CHECK_UNUSABLE;
+            std::fflush(stdout);
             if (!writeMazePicture(picture.c_str(), probe, &pictureWhy)) {
                 std::fprintf(stderr, "maze-check: %s: %s\n", shown.c_str(), pictureWhy.c_str());
                 status = MAZE_CHECK_UNUSABLE;
@@ -176,7 +176,8 @@ int checkMaze(const char* name, const Options& options, size_t place)
             report["picture"] = picture.empty() ? nlohmann::json(nullptr) : nlohmann::json(picture);
             std::puts(report.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
         }
-        if (std::fflush(stdout) != 0) {
+        // A failed write leaves the stream's error set, whichever flush met it.
+        if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
             std::fprintf(stderr, "maze-check: cannot write the report\n");
             status = MAZE_CHECK_UNUSABLE;
         }
