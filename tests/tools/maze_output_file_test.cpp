@@ -141,8 +141,11 @@ const std::vector<DestinationCase>& destinationCases()
          false, "maze-check: maze.txt: cannot write walk.out: File too large\n",
          "maze-gen: cannot write \"walk.out\": File too large\n", false},
         {"an existing regular file",
-         [](const std::string& dir, Mounts&, std::string*) { return oldFile(dir + "/walk.out"); }, "walk.out", PLAIN,
-         true, "", "", false},
+         [](const std::string& dir, Mounts&, std::string*) {
+             // Its permission bits are the new file's too.
+             return oldFile(dir + "/walk.out") && chmod((dir + "/walk.out").c_str(), 0604) == 0;
+         },
+         "walk.out", PLAIN, true, "", "", false},
     };
     return cases;
 }
@@ -155,6 +158,7 @@ void expectFolder(const FolderListing& before, const FolderListing& after, const
         ASSERT_EQ(after.count(tc.target), 1u) << describeListing(after);
         expected[tc.target] = after.at(tc.target);
         EXPECT_NE(after.at(tc.target), before.at(tc.target)) << "the old file is still there";
+        EXPECT_EQ(after.at(tc.target).substr(0, 9), before.at(tc.target).substr(0, 9)) << "not the old file's mode";
     }
     EXPECT_EQ(after, expected) << "before:\n" << describeListing(before) << "after:\n" << describeListing(after);
 }
