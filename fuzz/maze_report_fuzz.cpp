@@ -23,7 +23,8 @@
 // entry cell outside the grid) cannot run in this process: one in
 // CHILD_SHARE of them (picked by the input's bytes) is probed by
 // probeMazeFile, in a child, and checked the same way. One in CHILD_SHARE of
-// the others is probed both ways, and both probes must agree.
+// the others is probed both ways, and both probes must agree. The test
+// command's replay (FUZZ_REPLAY) does both for every input.
 //
 // Grids the loader accepts that cost more than FUZZ_REPORT_COST cells are
 // left out: the largest mazes are the tests' job.
@@ -55,7 +56,11 @@ namespace {
 using nlohmann::json;
 
 const long long FUZZ_REPORT_COST = 1LL << 16;
+#ifdef FUZZ_REPLAY
+const unsigned CHILD_SHARE = 1;  // the test command's replay: every input
+#else
 const unsigned CHILD_SHARE = 1024;
+#endif
 
 int gFile = -1;
 std::string gPath;
