@@ -224,10 +224,11 @@ void checkOutcome(const std::string& text, const json& report)
         fuzzCheck(route.is_object() && route["cells"] == numberAfter(text, "; shortest route "),
                   "the JSON's shortest route has the text's cells");
         const size_t other = text.find(", to the finish at row ");
-        const json finish = other == std::string::npos
-                                ? report["finish"]
-                                : cell((int)numberAfter(text, ", to the finish at row "),
-                                       (int)std::strtoll(text.c_str() + text.find(", column ", other) + 9, nullptr, 10));
+        const json finish =
+            other == std::string::npos
+                ? report["finish"]
+                : cell((int)numberAfter(text, ", to the finish at row "),
+                       (int)std::strtoll(text.c_str() + text.find(", column ", other) + 9, nullptr, 10));
         fuzzCheck(route["finish"] == finish, "the JSON's shortest route leads to the text's finish");
     } else {
         fuzzCheck(report["shortest_route"].is_null(), "no route in the text: none in the JSON");

@@ -295,7 +295,8 @@ TEST_F(MazeLoaderTest, AcceptsAndRefusesTheSizesOfTheSharedTable)
             EXPECT_EQ(maze.numCols(), 0);
             // Refused before anything is allocated: a count of bytes, not a
             // time, so that a busy machine cannot fail it.
-            EXPECT_LT(heapAfter, heapBefore + 65536) << "a refused size allocated " << heapAfter - heapBefore << " bytes";
+            EXPECT_LT(heapAfter, heapBefore + 65536)
+                << "a refused size allocated " << heapAfter - heapBefore << " bytes";
             continue;
         }
         EXPECT_EQ(err, "");

@@ -58,14 +58,14 @@ public:
     static unsigned limitFor(double slowestSeconds)
     {
         const double five = 5.0 * slowestSeconds;
-        const unsigned limit = five > MIN_SECONDS ? (unsigned)five + (five > (double)(unsigned)five ? 1 : 0) : MIN_SECONDS;
+        const unsigned limit =
+            five > MIN_SECONDS ? (unsigned)five + (five > (double)(unsigned)five ? 1 : 0) : MIN_SECONDS;
         return limit * MAZE_WATCHDOG_SLOWDOWN;
     }
 
     // Starts the guard: `what` names the code in the message (copied), and
     // `slowestSeconds` is its slowest run measured on 2 loaded cores.
-    Watchdog(double slowestSeconds, const char* what)
-        : started(std::chrono::steady_clock::now()), outerLeft(alarm(0))
+    Watchdog(double slowestSeconds, const char* what) : started(std::chrono::steady_clock::now()), outerLeft(alarm(0))
     {
         std::memcpy(outerMessage, message(), sizeof outerMessage);
         const unsigned limit = limitFor(slowestSeconds);
