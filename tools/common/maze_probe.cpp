@@ -256,8 +256,14 @@ void finishProbe(const ProbeSource& source, MazeProbe* probe)
     }
     if (source.fd >= 0) {
         scanMazeDescriptor(source.fd, &probe->unknown, &probe->indexErrorSource);
+        findMazeSlips(source.fd, &probe->findings);
     } else {
         scanMazeFile(source.path, &probe->unknown, &probe->indexErrorSource);
+        const int fd = open(source.path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd >= 0) {
+            findMazeSlips(fd, &probe->findings);
+            close(fd);
+        }
     }
 }
 
