@@ -600,6 +600,19 @@ for (let i = 0;; i += 1) {
     fs.renameSync(link, path.join(folder, 'maze.txt'));
 }`;
 
+test('pipelined requests are answered in order, up to eight at once; a socket with more is closed', async () => {
+    const count = (answer) => answer.raw.toString('latin1').split('HTTP/1.1 200 OK').length - 1;
+    const pipelined = (n) => Array.from({length: n}, (_, i) => requestText({
+        target: i % 2 ? '/notes.txt' : '/app.js', keepAlive: i < n - 1, headers: {'Accept-Encoding': 'gzip'}})).join('');
+    const eight = await exchange(pipelined(8));
+    assert.equal(count(eight), 8);
+    const text = eight.raw.toString('latin1');
+    assert.ok(text.indexOf('text/javascript') < text.indexOf('text/plain'), 'the answers came out of order');
+    // Each request in progress holds a descriptor; no browser pipelines at all.
+    const forty = await exchange(pipelined(40));
+    assert.ok(count(forty) < 40, 'forty pipelined requests at once were all answered');
+});
+
 test('a FIFO swapped in for a served file is refused at once and SIGTERM still ends the server', async () => {
     const folder = path.join(scratch, 'fifo-page');
     fs.mkdirSync(folder);
