@@ -59,7 +59,8 @@ function createController(panel, view) {
     let refreshQueued = false;
     let clock = 0;
     let editing = null;       // the editor, once it is attached
-    const never = new Promise(() => {});
+    // What a pause of a run that was given up answers: end the program.
+    const endRun = Promise.resolve(true);
 
     function setState(next) {
         state = next;
@@ -114,7 +115,10 @@ function createController(panel, view) {
     // ---- The program's callbacks ------------------------------------------
 
     async function pageDelay(owner, milliseconds, isStart) {
-        if (owner !== run) return never;
+        if (owner !== run) return endRun;
+        // The picture of this step is on the canvas before any wait; as fast
+        // as it draws, it goes there once a frame.
+        if (paused || speedFactor() !== Infinity) owner.program.showPicture();
         if (isStart) {
             owner.inStart = true;
             setState(paused ? 'paused' : 'waiting');
@@ -122,8 +126,9 @@ function createController(panel, view) {
         let remaining = milliseconds;
         let last = performance.now();
         for (;;) {
-            if (owner !== run) return never;
+            if (owner !== run) return endRun;
             if (paused) {
+                owner.program.showPicture();
                 if (grants > 0) {
                     if (!isStart) grants--;
                     break;
@@ -145,7 +150,7 @@ function createController(panel, view) {
             // (a message, which no timer clamping delays).
             await yieldToBrowser();
             lastYield = performance.now();
-            if (owner !== run) return never;
+            if (owner !== run) return endRun;
         }
         if (isStart) {
             owner.inStart = false;
@@ -264,6 +269,7 @@ function createController(panel, view) {
     // ---- Runs ---------------------------------------------------------------
 
     function giveUpRun() {
+        if (run !== null && run.program !== null) run.program.release();
         run = null;
         clearInterval(clock);
         grants = 0;
@@ -290,7 +296,7 @@ function createController(panel, view) {
         panel.showPrediction(['Working it out.'], '');
         const owner = {
             bytes, name, grid: null, steps: [], stepsDone: 0, lastCell: null, lastCode: -1, loopStep: -1, loopCell: null,
-            inStart: false, startTime: performance.now(), endTime: 0, exitStatus: null, verdict: '',
+            inStart: false, startTime: performance.now(), endTime: 0, exitStatus: null, verdict: '', program: null,
         };
         run = owner;
         setState('loading');
@@ -302,7 +308,7 @@ function createController(panel, view) {
             else view.setMaze(0, 0, new Int8Array(0));
         }, () => {});
         showPrediction();
-        startProgramRun(bytes, {
+        owner.program = startProgramRun(bytes, {
             canvas: byId('canvas'),
             stdout: (byte) => { if (owner === run) panel.output.write(byte); },
             stderr: (byte) => { if (owner === run) panel.trace.write(byte); },
@@ -313,7 +319,8 @@ function createController(panel, view) {
             pageDelay: (milliseconds, isStart) => pageDelay(owner, milliseconds, isStart),
             pageStep: (...args) => pageStep(owner, ...args),
             pageLoopRule: (...args) => pageLoopRule(owner, ...args),
-        }).catch((error) => {
+        });
+        owner.program.started.catch((error) => {
             if (owner === run) {
                 panel.say('Cannot start the program: ' + error.message);
                 setState('finished');
@@ -409,6 +416,7 @@ function createController(panel, view) {
                 reachedFinish: run ? run.exitStatus === 0 && run.lastCode === 3 : false,
                 loopStep: run ? run.loopStep : -1,
                 loopCell: run ? run.loopCell : null,
+                instances: liveInstances(),
             };
         },
     };

@@ -51,8 +51,25 @@ function createOverview(canvas) {
     let loopCell = -1;
     let showEntry = false;
     let scheduled = false;
+    // The part of the picture painted since it was last put on its canvas:
+    // a step changes a cell or two, and putting a 4096 by 4096 picture whole
+    // every frame would cost more than the walk.
+    let dirty = null;
 
-    function paintCell(index) {
+    function markDirty(index) {
+        const row = Math.floor(index / cols);
+        const col = index - row * cols;
+        if (dirty === null) {
+            dirty = { top: row, left: col, bottom: row, right: col };
+        } else {
+            if (row < dirty.top) dirty.top = row;
+            if (row > dirty.bottom) dirty.bottom = row;
+            if (col < dirty.left) dirty.left = col;
+            if (col > dirty.right) dirty.right = col;
+        }
+    }
+
+    function paintPixel(index) {
         let colour = colourOfCode(codes[index]);
         if (onPath[index] > 0) colour = CELL_COLOURS.path;
         else if (entered[index]) colour = CELL_COLOURS.deadEnd;
@@ -63,8 +80,14 @@ function createOverview(canvas) {
         pixels.data[at + 3] = 255;
     }
 
+    function paintCell(index) {
+        paintPixel(index);
+        markDirty(index);
+    }
+
     function repaintAll() {
-        for (let i = 0; i < rows * cols; ++i) paintCell(i);
+        for (let i = 0; i < rows * cols; ++i) paintPixel(i);
+        dirty = { top: 0, left: 0, bottom: rows - 1, right: cols - 1 };
     }
 
     // The canvas's own size: whole pixels a cell, as large as fits its box.
@@ -88,7 +111,11 @@ function createOverview(canvas) {
             return;
         }
         const scale = fitCanvas();
-        pictureContext.putImageData(pixels, 0, 0);
+        if (dirty !== null) {
+            pictureContext.putImageData(pixels, 0, 0, dirty.left, dirty.top, dirty.right - dirty.left + 1,
+                dirty.bottom - dirty.top + 1);
+            dirty = null;
+        }
         context.imageSmoothingEnabled = false;
         context.drawImage(picture, 0, 0, cols * scale, rows * scale);
         const line = Math.max(1, Math.min(3, scale / 5));
@@ -136,6 +163,7 @@ function createOverview(canvas) {
             picture.width = Math.max(1, cols);
             picture.height = Math.max(1, rows);
             pixels = rows * cols > 0 ? pictureContext.createImageData(cols, rows) : null;
+            dirty = null;
             this.clearWalk();
         },
         clearWalk() {
