@@ -1,0 +1,156 @@
+// main.js - the page put together: the panel, the view, the editor and the
+// controller, and the maze the address names run.
+//
+// Usage (start.js, the page's one module script, does this):
+//     import { startPage } from './main.js';
+//     startPage();
+//
+// The address: a shared maze in the fragment (#maze=...); else ?maze=<URL>,
+// fetched relative to the page; else ?seed=N, a maze made by the generator
+// compiled into the page (with &rows=, &cols=, &algorithm= and &braid= as
+// maze-gen takes them; 30 by 30, depth-first, no braid unless given); else
+// the maze shipped with the page. ?speed=<factor> (0.25, 0.5, 1, 2, 4, 16
+// or max) starts at that speed, ?paused=1 starts paused before the first
+// step.
+
+import { byId } from './util.js';
+import { MAZE_FILE, createProgram, generateMazeBytes, releaseProgram, routeUnloadToPagehide } from './program.js';
+import { createOverview } from './view.js';
+import { createPanel } from './panel.js';
+import { createEditor } from './editor.js';
+import { sharedMazeBytes } from './share.js';
+import { createController } from './controller.js';
+
+// Made by startPage, once the document is there.
+let view = null;
+let panel = null;
+let controller = null;
+let editor = null;
+// Every way of choosing a maze takes a new number; one that had to wait
+// (the address's fetch, the program's first download, a file being read)
+// runs only if nothing was chosen meanwhile, so a file chosen while the
+// page loads is not replaced by the address's maze.
+let latestChoice = 0;
+function choose() {
+    latestChoice += 1;
+    return latestChoice;
+}
+
+// A whole number from the address; NaN for anything else.
+function numberParam(params, name, fallback) {
+    const text = params.get(name);
+    return text === null ? fallback : /^[0-9]{1,9}$/.test(text) ? Number(text) : NaN;
+}
+
+async function runGenerated(params, choice = choose()) {
+    const g = {
+        seed: params.get('seed'),
+        rows: numberParam(params, 'rows', 30),
+        cols: numberParam(params, 'cols', 30),
+        algorithm: params.get('algorithm') || 'depth-first',
+        braid: numberParam(params, 'braid', 0),
+    };
+    const name = 'generated from seed ' + g.seed + ' (' + g.rows + ' by ' + g.cols + ', ' + g.algorithm + ', braid ' +
+        g.braid + ')';
+    for (const key of ['rows', 'cols', 'braid']) {
+        if (isNaN(g[key])) {
+            controller.refuse('Cannot generate the maze: ' + key + ' is a whole number, not "' + params.get(key) + '".',
+                name);
+            return;
+        }
+    }
+    controller.setLoading(name);
+    const made = await generateMazeBytes(g);
+    if (choice !== latestChoice) return;
+    if (made.problem !== undefined) controller.refuse('Cannot generate the maze: ' + made.problem + '.', name);
+    else controller.startRun(made.bytes, 'generated-' + g.seed + '.txt', name);
+}
+
+async function runFromAddress() {
+    const choice = choose();
+    const params = new URLSearchParams(location.search);
+    const url = params.get('maze');
+    try {
+        const shared = await sharedMazeBytes(location.hash);
+        if (choice !== latestChoice) return;
+        if (shared !== null) {
+            controller.startRun(shared, 'shared-maze.txt', 'a shared maze');
+        } else if (url !== null && url !== '') {
+            controller.setLoading(url);
+            const response = await fetch(url, { cache: 'no-store' });
+            if (!response.ok) throw new Error(response.status + ' ' + response.statusText);
+            const bytes = new Uint8Array(await response.arrayBuffer());
+            if (choice === latestChoice) controller.startRun(bytes, url, url);
+        } else if (params.get('seed') !== null) {
+            await runGenerated(params, choice);
+        } else {
+            const program = await createProgram({});
+            const shipped = program.FS.readFile(MAZE_FILE);
+            releaseProgram(program);
+            if (choice === latestChoice) controller.startRun(shipped, 'maze2.txt', 'the shipped maze');
+        }
+    } catch (error) {
+        if (choice === latestChoice) controller.refuse('Cannot load the maze ' + (url || '') + ': ' + error.message);
+    }
+}
+
+// A chosen or dropped file runs at once, in a fresh instance.
+function runFile(file) {
+    const choice = choose();
+    file.arrayBuffer().then(
+        (buffer) => {
+            if (choice === latestChoice) controller.startRun(new Uint8Array(buffer), file.name, file.name);
+        },
+        (error) => panel.say('Cannot use ' + file.name + ': ' + error.message));
+}
+
+// A new random seed, in the address so that the maze can be shared; the
+// size and the rest stay as the address had them.
+function newRandomMaze() {
+    const params = new URLSearchParams(location.search);
+    params.delete('maze');
+    params.set('seed', String(crypto.getRandomValues(new Uint32Array(1))[0]));
+    history.replaceState(null, '', location.pathname + '?' + params.toString());
+    runGenerated(params);
+}
+
+// Starts the page once its document is parsed (module scripts run then).
+export function startPage() {
+    routeUnloadToPagehide();
+    byId('canvas').addEventListener('contextmenu', (event) => event.preventDefault());
+    view = createOverview(byId('overview'));
+    panel = createPanel({
+        pause: () => controller.togglePause(),
+        step: () => controller.oneStep(),
+        restart: () => {
+            choose();
+            controller.restart();
+        },
+        edit: () => controller.edit(editor),
+        speed: () => controller.speedChanged(),
+        newMaze: () => newRandomMaze(),
+        file: (file) => runFile(file),
+        editing: () => controller.isEditing(),
+    });
+    controller = createController(panel, view);
+    editor = createEditor(view, {
+        walk: (bytes, name, label) => {
+            choose();
+            controller.startRun(bytes, name, label);
+        },
+        closed: (runAgain) => {
+            controller.editorClosed();
+            if (runAgain) controller.restart();
+        },
+        say: (text) => panel.say(text),
+        currentGrid: () => {
+            const current = controller.current();
+            return current !== null && current.grid ? current.grid : null;
+        },
+    });
+    const params = new URLSearchParams(location.search);
+    if (params.get('speed') !== null) panel.setSpeed(params.get('speed'));
+    if (params.get('paused') === '1') controller.startPaused();
+    window.mazePage = { record: () => controller.record() };
+    runFromAddress();
+}

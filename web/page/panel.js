@@ -1,0 +1,194 @@
+// panel.js - the page's controls and read-outs: the buttons, the speed,
+// the keys, the live status, the prediction and the program's two streams.
+// It shows what the controller tells it and hands the user's acts back to
+// the controller; it decides nothing.
+//
+// Usage:
+//     const panel = createPanel({ pause(), step(), restart(), edit(), speed(value), newMaze(), file(File) });
+//     panel.showState('Walking'); panel.showStep(12, { row: 3, col: 4 });
+
+import { byId } from './util.js';
+
+// A byte stream shown in a <pre>, inside `box` (shown once bytes arrive):
+// bytes are decoded as UTF-8 and appended once a frame, so a fast walk
+// neither rewrites the text nor lays the page out again at every step.
+// The text goes into blocks of about 4 KB, each ended at a line's end: a
+// browser lays out only the block that grew, where one growing text would
+// be laid out whole every frame (a long walk's trace runs to megabytes).
+const STREAM_BLOCK_CHARS = 4096;
+
+export function createStreamView(element, box) {
+    let decoder = new TextDecoder();
+    let pending = [];
+    let block = null;         // the block being filled
+    let blockChars = 0;
+
+    function addToBlock(text) {
+        if (text === '') return;
+        if (block === null) {
+            block = document.createElement('span');
+            block.className = 'stream-block';
+            element.appendChild(block);
+            blockChars = 0;
+        }
+        block.appendChild(document.createTextNode(text));
+        blockChars += text.length;
+    }
+
+    function append(text) {
+        const cut = blockChars >= STREAM_BLOCK_CHARS ? text.lastIndexOf('\n') : -1;
+        if (cut >= 0) {
+            addToBlock(text.slice(0, cut + 1));
+            block = null;
+            text = text.slice(cut + 1);
+        }
+        addToBlock(text);
+    }
+
+    function flush(final) {
+        if (pending.length > 0) {
+            append(decoder.decode(Uint8Array.from(pending), { stream: !final }));
+            pending = [];
+            box.hidden = false;
+            element.scrollTop = element.scrollHeight;
+        } else if (final) {
+            append(decoder.decode());
+        }
+    }
+
+    return {
+        write(byte) {
+            if (byte === null) return;
+            if (pending.length === 0) requestAnimationFrame(() => flush(false));
+            pending.push(byte);
+        },
+        flush,
+        clear() {
+            pending = [];
+            decoder = new TextDecoder();
+            block = null;
+            element.textContent = '';
+        },
+    };
+}
+
+export const SPEEDS = ['0.25', '0.5', '1', '2', '4', '16', 'max'];
+
+export function createPanel(actions) {
+    const el = {
+        pause: byId('pause'),
+        step: byId('step'),
+        speed: byId('speed'),
+        restart: byId('restart'),
+        edit: byId('edit'),
+        state: byId('state'),
+        stepCount: byId('step-count'),
+        elapsed: byId('elapsed'),
+        cell: byId('cell'),
+        status: byId('status'),
+        verdict: byId('verdict'),
+        message: byId('message'),
+        mazeName: byId('maze-name'),
+        prediction: byId('prediction'),
+        predictionReport: byId('prediction-report'),
+        fileInput: byId('maze-file'),
+        newMaze: byId('new-maze'),
+    };
+    const trace = createStreamView(byId('trace'), byId('trace'));
+    const output = createStreamView(byId('output'), byId('output-box'));
+
+    el.pause.addEventListener('click', () => actions.pause());
+    el.step.addEventListener('click', () => actions.step());
+    el.restart.addEventListener('click', () => actions.restart());
+    el.edit.addEventListener('click', () => actions.edit());
+    el.speed.addEventListener('change', () => actions.speed(el.speed.value));
+    el.newMaze.addEventListener('click', () => actions.newMaze());
+    el.fileInput.addEventListener('change', () => {
+        if (el.fileInput.files.length > 0) actions.file(el.fileInput.files[0]);
+    });
+    document.addEventListener('dragover', (event) => event.preventDefault());
+    document.addEventListener('drop', (event) => {
+        event.preventDefault();
+        if (event.dataTransfer.files.length > 0) actions.file(event.dataTransfer.files[0]);
+    });
+
+    function changeSpeed(by) {
+        const at = Math.max(0, Math.min(SPEEDS.length - 1, SPEEDS.indexOf(el.speed.value) + by));
+        if (SPEEDS[at] !== el.speed.value) {
+            el.speed.value = SPEEDS[at];
+            actions.speed(el.speed.value);
+        }
+    }
+
+    // The page's keys, except where a field takes the key itself: text and
+    // number fields, the speed list, and space or Enter on a focused button.
+    document.addEventListener('keydown', (event) => {
+        const target = event.target;
+        const tag = target && target.tagName;
+        if (event.ctrlKey || event.metaKey || event.altKey) return;
+        if (tag === 'INPUT' || tag === 'SELECT' || tag === 'TEXTAREA') return;
+        if (tag === 'BUTTON' && (event.key === ' ' || event.key === 'Enter')) return;
+        if (target && target.id === 'overview' && actions.editing()) return;
+        let handled = true;
+        switch (event.key) {
+        case ' ': actions.pause(); break;
+        case 'ArrowRight': actions.step(); break;
+        case '+': case '=': changeSpeed(1); break;
+        case '-': case '_': changeSpeed(-1); break;
+        case 'r': case 'R': actions.restart(); break;
+        case 'e': case 'E': actions.edit(); break;
+        default: handled = false;
+        }
+        if (handled) event.preventDefault();
+    });
+
+    return {
+        trace,
+        output,
+        speed: () => el.speed.value,
+        setSpeed(value) {
+            el.speed.value = SPEEDS.includes(value) ? value : '1';
+        },
+        showState(text) {
+            el.state.textContent = text;
+        },
+        showPaused(paused) {
+            el.pause.textContent = paused ? 'Resume' : 'Pause';
+            el.pause.setAttribute('aria-pressed', paused ? 'true' : 'false');
+        },
+        showStep(count, cell) {
+            el.stepCount.textContent = String(count);
+            el.cell.textContent = cell === null ? 'none yet' : 'row ' + cell.row + ', column ' + cell.col;
+        },
+        showElapsed(seconds) {
+            el.elapsed.textContent = seconds.toFixed(1) + ' s';
+        },
+        showStatus(text) {
+            el.status.textContent = text;
+        },
+        showVerdict(text) {
+            el.verdict.textContent = text;
+        },
+        say(text) {
+            el.message.textContent = text;
+            el.message.hidden = text === '';
+        },
+        showName(text) {
+            el.mazeName.textContent = text;
+        },
+        // The prediction: sentences, and maze-check's own report beside them.
+        showPrediction(sentences, report) {
+            el.prediction.replaceChildren();
+            for (const sentence of sentences) {
+                const p = document.createElement('p');
+                p.textContent = sentence;
+                el.prediction.appendChild(p);
+            }
+            el.predictionReport.textContent = report;
+        },
+        setEditing(editing) {
+            byId('editor').hidden = !editing;
+            el.edit.setAttribute('aria-expanded', editing ? 'true' : 'false');
+        },
+    };
+}
