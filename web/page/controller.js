@@ -32,8 +32,9 @@
 // Resume or One step. One step lets the step whose picture is shown finish
 // (its trace line "pos x:..") and holds the next.
 
-import { byId, plural, formatSeconds } from './util.js';
+import { byId, plural } from './util.js';
 import { liveInstances, predictMaze, startProgramRun } from './program.js';
+import { createPaceMeter, formatDuration, speedWords } from './pace.js';
 
 let yieldChannel = null;
 const yieldWaiters = [];
@@ -48,6 +49,9 @@ function yieldToBrowser() {
         yieldChannel.port2.postMessage(null);
     });
 }
+
+// How often the estimate at full speed is worked out again while walking.
+const ESTIMATE_EVERY_MS = 2000;
 
 const STATE_WORDS = {
     loading: () => 'Loading.',
@@ -89,6 +93,12 @@ export function createController(panel, view) {
         if (run !== null) {
             panel.showStep(run.stepsDone, run.lastCell);
             panel.showElapsed(((run.endTime || performance.now()) - run.startTime) / 1000);
+            // At full speed the estimate follows the pace, every few seconds.
+            const now = performance.now();
+            if (state === 'walking' && speedFactor() === Infinity && now - run.estimateShown > ESTIMATE_EVERY_MS) {
+                run.estimateShown = now;
+                showPrediction();
+            }
         }
     }
 
@@ -164,6 +174,7 @@ export function createController(panel, view) {
             if (!paused) setState('walking');
         } else {
             owner.stepsDone++;
+            if (!paused && speedFactor() === Infinity) owner.pace.note(owner.stepsDone, performance.now());
             queueRefresh();
         }
         return undefined;
@@ -249,18 +260,36 @@ export function createController(panel, view) {
             sentences.push('The walk will try every way without reaching a finish: ' +
                 plural(p.walked.steps, 'step', 'steps') + '.');
         }
-        const speed = speedFactor();
-        const other = Math.max(0, p.seconds - p.pauses);
-        const seconds = other + (speed === Infinity ? 0 : p.pauses / speed);
-        const label = panel.speed() === 'max' ? 'as fast as it draws' : panel.speed() + 'x';
-        sentences.push('It takes about ' + formatSeconds(seconds) + ' at ' + label +
-            (label === '1x' ? '' : ' (' + formatSeconds(p.seconds) + ' at 1x)') + '.');
+        sentences.push(estimateSentence(p));
         if (p.walked) {
             sentences.push(p.walked.loopRuleStep < 0
                 ? 'The loop rule is not needed: the walk ends by itself.'
                 : 'The loop rule is needed: it switches on at step ' + (p.walked.loopRuleStep + 1) + '.');
         }
         return sentences;
+    }
+
+    // How long the walk takes at the chosen speed. At full speed the page's
+    // pace is its own, measured as it walks (the estimate is refined every
+    // few seconds); until then, and at the other speeds, maze-check's.
+    function estimateSentence(p) {
+        const speed = speedFactor();
+        const atOneX = p.seconds;
+        const words = speedWords(panel.speed());
+        const oneX = panel.speed() === '1' ? '' : ' (' + formatDuration(atOneX) + ' at 1x)';
+        if (speed !== Infinity) {
+            const other = Math.max(0, p.seconds - p.pauses);
+            return 'It takes about ' + formatDuration(other + p.pauses / speed) + ' ' + words + oneX + '.';
+        }
+        const measured = run !== null && run.pace ? run.pace.stepsPerSecond() : 0;
+        const total = p.walked ? p.walked.steps : 1;
+        if (measured > 0 && run.stepsDone > 0) {
+            const left = Math.max(0, total - run.stepsDone);
+            return 'It takes about ' + formatDuration(left / measured) + ' more ' + words + ', at the ' +
+                Math.round(measured) + ' steps a second it walks in this browser' + oneX + '.';
+        }
+        return 'It takes about ' + formatDuration(Math.max(0, p.seconds - p.pauses)) + ' ' + words +
+            ' by maze-check\'s pace, timed in this browser once the walk starts' + oneX + '.';
     }
 
     function showPrediction() {
@@ -304,6 +333,7 @@ export function createController(panel, view) {
         const owner = {
             bytes, name, grid: null, steps: [], stepsDone: 0, lastCell: null, lastCode: -1, loopStep: -1, loopCell: null,
             inStart: false, startTime: performance.now(), endTime: 0, exitStatus: null, verdict: '', program: null,
+            pace: createPaceMeter(), estimateShown: 0,
         };
         run = owner;
         setState('loading');
