@@ -14,7 +14,8 @@
 // step.
 
 import { byId } from './util.js';
-import { MAZE_FILE, createProgram, generateMazeBytes, releaseProgram, routeUnloadToPagehide } from './program.js';
+import { MAZE_FILE, createProgram, generateMazeBytes, releaseProgram, routeUnloadToPagehide, wasmMemories }
+    from './program.js';
 import { createOverview } from './view.js';
 import { createPanel } from './panel.js';
 import { createEditor } from './editor.js';
@@ -151,6 +152,6 @@ export function startPage() {
     const params = new URLSearchParams(location.search);
     if (params.get('speed') !== null) panel.setSpeed(params.get('speed'));
     if (params.get('paused') === '1') controller.startPaused();
-    window.mazePage = { record: () => controller.record() };
+    window.mazePage = { record: () => controller.record(), wasmMemories };
     runFromAddress();
 }

@@ -54,6 +54,25 @@ function noteListeners(body) {
 }
 
 let instanceCount = 0;
+// Every instance's wasm memory, held weakly: what is still reachable, and
+// how large, tells whether given-up instances really went.
+let memories = [];
+
+function noteMemory(instance) {
+    for (const value of Object.values(instance.exports)) {
+        if (value instanceof WebAssembly.Memory) memories.push(new WeakRef(value));
+    }
+}
+
+// The wasm memories not yet collected: { count, bytes }. Memory that is
+// unreachable but not yet collected counts too; force a collection first
+// for a true figure.
+export function wasmMemories() {
+    memories = memories.filter((ref) => ref.deref() !== undefined);
+    let bytes = 0;
+    for (const ref of memories) bytes += ref.deref().buffer.byteLength;
+    return { count: memories.length, bytes };
+}
 
 // How many program instances the page made and has not yet released.
 export function liveInstances() {
@@ -99,7 +118,10 @@ export async function createProgram(options) {
             stdout: ignoreByte,
             stderr: ignoreByte,
             instantiateWasm(imports, done) {
-                WebAssembly.instantiate(compiled, imports).then((instance) => done(instance, compiled));
+                WebAssembly.instantiate(compiled, imports).then((instance) => {
+                    noteMemory(instance);
+                    done(instance, compiled);
+                });
                 return {};
             },
             getPreloadedPackage: () => data.slice(0),
