@@ -279,9 +279,12 @@ void expectJsonMatchesText(const nlohmann::json& json, const std::vector<std::st
     EXPECT_EQ(outcome, "outcome: " + json["outcome"]["text"].get<std::string>());
     const std::string kind = json["outcome"]["kind"];
     const long long steps = json["steps"];
-    if (kind == "finish" || kind == "returns") {
+    // The steps the text gives: the walk's, or the one step an entry cell
+    // outside the grid ends at.
+    if (kind == "finish" || kind == "returns" || kind == "index_error_entry") {
         EXPECT_NE(outcome.find(" after " + std::to_string(steps) + (steps == 1 ? " step" : " steps")),
-                  std::string::npos);
+                  std::string::npos)
+            << outcome << " against \"steps\": " << steps;
     }
     if (kind == "finish") {
         const std::string at = "at row " + std::to_string(json["finish"]["row"].get<int>()) + ", column " +

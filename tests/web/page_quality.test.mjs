@@ -43,8 +43,10 @@ test('Tab reaches every control in order, each with a visible focus', { timeout:
             return (el.id || el.tagName) + (style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) >= 2 ? '' : ' (no focus ring)');
         }));
     }
-    assert.deepEqual(reached.slice(0, 10),
-        ['pause', 'step', 'speed', 'restart', 'edit', 'SUMMARY', 'overview', 'maze-file', 'new-maze', 'trace']);
+    // The shipped maze fits the view whole: zoom-out and follow are disabled, zoom-in is not.
+    assert.deepEqual(reached,
+        ['pause', 'step', 'speed', 'restart', 'edit', 'start-paused', 'SUMMARY', 'zoom-in', 'overview', 'maze-file',
+            'new-maze', 'trace']);
     await page.context().close();
 });
 

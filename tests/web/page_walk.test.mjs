@@ -72,7 +72,9 @@ test('generator options the address gets wrong are refused in words, and nothing
     async (t) => {
         const cases = [
             ['?seed=abc', 'Cannot generate the maze: the seed is a whole number from 0 to 18446744073709551615.'],
-            ['?seed=1&rows=abc', 'Cannot generate the maze: rows is a whole number, not "abc".'],
+            ['?seed=1&rows=abc', 'Cannot generate the maze: rows must be a whole number from 2 to 4194304, not "abc".'],
+            ['?seed=1&cols=-1&braid=5%25', 'Cannot generate the maze: cols must be a whole number from 4 to 8388608, ' +
+                'not "-1"; braid must be a whole number from 0 to 100, not "5%".'],
             ['?seed=1&cols=3', 'Cannot generate the maze: a maze needs at least 2 rows and 4 columns (the entry is row 0, column 3).'],
         ];
         await Promise.all(cases.map(([query, said]) => t.test(query, async () => {

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -74,11 +75,20 @@ bool writeAll(int fd, const char* bytes, size_t size)
     return true;
 }
 
+// Milliseconds on a clock that only goes forward.
+long long nowMilliseconds()
+{
+    struct timespec now = {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (long long)now.tv_sec * 1000 + now.tv_nsec / 1000000;
+}
+
 // Copies what `from` holds up to its end into a nameless file; returns that
-// file, or -1 with *why set. `what` names the stream in the messages. With
-// `nonBlocking`, `from` was opened so and is waited on with poll; a first
-// read that finds the end with nothing written and no writer is refused.
-int copyStream(int from, bool nonBlocking, const char* what, std::string* why)
+// file, or -1 with *why set. `what` names the stream in the messages. A
+// FIFO or pipe (`isFifo`, opened without blocking) is waited on with poll:
+// for as long as a writer writes, but only MAZE_INPUT_WRITER_WAIT_MS for
+// one to come, since until one has, its reads say it ends at once.
+int copyStream(int from, bool isFifo, const char* what, std::string* why)
 {
     const int to = makeNamelessFile(why);
     if (to < 0) return -1;
@@ -87,30 +97,52 @@ int copyStream(int from, bool nonBlocking, const char* what, std::string* why)
     bool copied = true;
     bool tooLarge = false;
     bool ended = false;
-    while (copied && !tooLarge && !ended) {
+    bool noWriter = false;
+    bool writerSeen = !isFifo;
+    const long long giveUpAt = nowMilliseconds() + MAZE_INPUT_WRITER_WAIT_MS;
+    int error = 0;
+    while (copied && !tooLarge && !ended && !noWriter) {
         const ssize_t n = read(from, chunk.data(), chunk.size());
-        if (n > 0) {
+        if (n == 0 && !writerSeen) {
+            // No writer yet (a pipe whose writer is alive would have said
+            // "try again"): wait a while for one to open the FIFO.
+            struct pollfd waiting = {from, POLLIN, 0};
+            const long long left = giveUpAt - nowMilliseconds();
+            const int ready = left > 0 ? poll(&waiting, 1, (int)left) : 0;
+            if (ready < 0 && errno != EINTR) {
+                copied = false;
+                error = errno;
+            }
+            noWriter = ready == 0;
+            writerSeen = ready > 0;
+        } else if (n > 0) {
+            writerSeen = true;
             copied = writeAll(to, chunk.data(), (size_t)n);
+            error = errno;
             total += n;
             tooLarge = total > MAZE_INPUT_COPY_LIMIT;
         } else if (n == 0) {
             ended = true;
         } else if (errno == EINTR) {
             // try again
-        } else if (nonBlocking && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            writerSeen = true;
             struct pollfd waiting = {from, POLLIN, 0};
-            if (poll(&waiting, 1, -1) < 0 && errno != EINTR) copied = false;
+            if (poll(&waiting, 1, -1) < 0 && errno != EINTR) {
+                copied = false;
+                error = errno;
+            }
         } else {
             copied = false;
+            error = errno;
         }
     }
-    const int error = errno;
     if (tooLarge) {
         *why = std::string(what) + " holds more than 1 GiB (an endless stream?): give it as a file";
     } else if (!copied) {
         *why = std::string("cannot copy ") + what + ": " + lowerReason(error);
-    } else if (nonBlocking && total == 0) {
-        *why = "is a pipe or FIFO that nothing writes to";
+    } else if (noWriter) {
+        *why = "is a FIFO that nothing wrote to within " + std::to_string(MAZE_INPUT_WRITER_WAIT_MS / 1000) + " s";
     }
     if (!why->empty()) {
         close(to);

@@ -14,8 +14,10 @@
 // the entry cell lies inside the grid, the outcome (the finish reached and
 // after how many steps beside the shortest route, a walk that tries every
 // path and returns, or the exact index error line that ends the run, with
-// where its character stands), the time the program would take, and whether
-// the walk's loop rule had to end a walk that would otherwise never end.
+// where its character stands), the slips an author most often makes (rows
+// missing, lines after the last row, CR LF or CR line ends, a trailing space;
+// maze_findings.h), the time the program would take, and whether the walk's
+// loop rule had to end a walk that would otherwise never end.
 // "-" is standard input. Each maze is opened once and read through that one
 // descriptor by the loader, the file scan and the report; standard input, a
 // pipe or a FIFO is copied once into a nameless temporary file (maze_input.h).
@@ -62,7 +64,8 @@ const char* const USAGE =
     "usage: maze-check [--json] [--picture FILE.png] MAZE...\n"
     "Tells what the maze program would do with each maze file: its size and cells, the characters that\n"
     "set no cell, what the loader says, where the walk from row 0, column 3 ends and after how many steps\n"
-    "beside the shortest route, and how long the program would take. '-' reads standard input.\n"
+    "beside the shortest route, rows missing, lines after the last row, CR LF or CR line ends and a\n"
+    "trailing space, and how long the program would take. '-' reads standard input.\n"
     "  --json              each report as one JSON object a line\n"
     "  --picture FILE.png  draw the maze and the walk; with several mazes '{}' in FILE becomes 1, 2, ...\n"
     "Exit status, the worst of the mazes: 0 the walk reaches a finish; 1 it does not; 2 a file cannot be\n"

@@ -7,7 +7,9 @@
 //   loading   the maze is being read, fetched or generated and the program
 //             instance started
 //               -> waiting    main has reached its 2 s start pause
-//               -> paused     the same, when the page starts paused (?paused=1)
+//               -> paused     the same, when the run starts paused (the "Start
+//                             each run paused" box, ?paused=1 ticks it), or
+//                             Pause or One step was pressed while loading
 //               -> finished   the maze could not be had (the reason is said)
 //   waiting   the start pause runs ("Waiting 2 s before the first step")
 //               -> walking    the start pause is over
@@ -25,6 +27,16 @@
 //
 //   From every state but editing: Run again, New maze, a chosen or dropped
 //   file -> loading (the old instance is given up); Edit -> editing.
+//
+// Every new run starts paused exactly when the "Start each run paused" box
+// is ticked: a pause, and One step's released steps, never carry from one
+// run into the next. The controls that cannot act in a state are disabled:
+// Pause and One step in finished and editing, Run again before there is a
+// maze (Edit while editing moves the focus into the editor).
+//
+// The live region (panel.announce) gets each change of state, and while
+// walking a progress line at most every PROGRESS_MS; never one line twice
+// in a row.
 //
 // Pacing: the program's every pause calls pageDelay (glue/page_pace.cpp). It
 // lasts the program's milliseconds divided by the speed ("max": no pause,
@@ -52,6 +64,7 @@ function yieldToBrowser() {
 
 // How often the estimate at full speed is worked out again while walking.
 const ESTIMATE_EVERY_MS = 2000;
+const PROGRESS_MS = 5000;
 
 const STATE_WORDS = {
     loading: () => 'Loading.',
@@ -70,13 +83,24 @@ export function createController(panel, view) {
     let clock = 0;
     let editing = null;       // the editor, once it is attached
     let lastRun = null;       // the run given up for the editor, for Run again and Close
+    let lastProgress = 0;     // when the live region last had a progress line
+    let awaited = false;      // loading a maze that is still being fetched or generated
     // What a pause of a run that was given up answers: end the program.
     const endRun = Promise.resolve(true);
 
     function setState(next) {
+        const changed = next !== state;
         state = next;
         document.body.dataset.state = next;
+        panel.setControls({
+            pause: next !== 'finished' && next !== 'editing',
+            step: next !== 'finished' && next !== 'editing',
+            restart: next === 'editing' || run !== null || lastRun !== null,
+            edit: true,
+        });
         refresh();
+        if (changed || next === 'paused') panel.announce(words());
+        lastProgress = performance.now();
     }
 
     function words() {
@@ -99,6 +123,14 @@ export function createController(panel, view) {
                 run.estimateShown = now;
                 showPrediction();
             }
+        }
+        if (state === 'paused') {
+            // One step: each new step count is news.
+            panel.announce(words());
+        } else if (state === 'walking' && run !== null && performance.now() - lastProgress >= PROGRESS_MS) {
+            lastProgress = performance.now();
+            const cell = run.lastCell;
+            panel.announce('Step ' + run.stepsDone + (cell ? ': row ' + cell.row + ', column ' + cell.col : ''));
         }
     }
 
@@ -306,6 +338,7 @@ export function createController(panel, view) {
 
     function giveUpRun() {
         if (run !== null && run.program !== null) run.program.release();
+        awaited = false;
         run = null;
         clearInterval(clock);
         grants = 0;
@@ -325,7 +358,13 @@ export function createController(panel, view) {
 
     // Runs the program on `bytes` (a maze file named `name`) in a fresh instance.
     function startRun(bytes, name, label) {
+        // A maze that had to be fetched or generated (setLoading) keeps the
+        // Pause or One step pressed while it came; any other run starts afresh.
+        const keepPresses = awaited;
+        const presses = grants;
         giveUpRun();
+        if (keepPresses) grants = presses;
+        else paused = panel.startsPaused();
         if (editing !== null) editing.close();
         clearReadouts();
         panel.showName(label || name);
@@ -388,12 +427,14 @@ export function createController(panel, view) {
         refuse,
         setLoading(name) {
             giveUpRun();
+            paused = panel.startsPaused();
+            awaited = true;
             clearReadouts();
             panel.showName(name);
             setState('loading');
         },
         startPaused() {
-            paused = true;
+            panel.setStartsPaused(true);
         },
         togglePause() {
             if (state === 'editing' || state === 'finished') return;
@@ -426,7 +467,10 @@ export function createController(panel, view) {
         },
         // Editing: the run is given up; the editor owns the view until it closes.
         edit(editor) {
-            if (state === 'editing') return;
+            if (state === 'editing') {
+                byId('editor-heading').focus();
+                return;
+            }
             const current = run;
             if (current !== null) {
                 lastRun = { bytes: current.bytes, name: current.name, label: byId('maze-name').textContent,

@@ -279,6 +279,8 @@ class GzipWork {
             // Worth it only when it saves at least a thirty-second of the file.
             end(null, packedBytes + (job.size >> 5) <= job.size ? Buffer.concat(packed, packedBytes) : NOT_WORTH);
         });
+        // One buffer for the whole file: zlib is done with a chunk when its write calls back.
+        const buffer = Buffer.allocUnsafe(Math.min(GZIP_CHUNK_BYTES, job.size));
         const readFrom = (offset) => {
             if (job.stopped) {
                 end(null, null);
@@ -288,8 +290,8 @@ class GzipWork {
                 gzip.end();
                 return;
             }
-            const buffer = Buffer.allocUnsafe(Math.min(GZIP_CHUNK_BYTES, job.size - offset));
-            fs.read(job.shared.fd, buffer, 0, buffer.length, offset, (error, count) => {
+            const length = Math.min(buffer.length, job.size - offset);
+            fs.read(job.shared.fd, buffer, 0, length, offset, (error, count) => {
                 if (error || count === 0) {
                     end(error || new Error('the file ended before its size'));
                     return;
