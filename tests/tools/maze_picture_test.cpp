@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <map>
-#include <sstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -396,9 +396,8 @@ TEST_F(MazePictureTest, MarksAreAtLeastSevenPixelsAcrossAtEveryCellSize)
             const int s = tc.scale;
             const int centreX = mark.col * s + s / 2;
             const int centreY = mark.row * s + s / 2;
-            const Extent extent =
-                extentOf(picture, mark.colour, mark.col * s - 12, mark.row * s - 12, mark.col * s + s + 12,
-                         mark.row * s + s + 12);
+            const Extent extent = extentOf(picture, mark.colour, mark.col * s - 12, mark.row * s - 12,
+                                           mark.col * s + s + 12, mark.row * s + s + 12);
             EXPECT_GE(extent.width(), 7);
             EXPECT_GE(extent.height(), 7);
             EXPECT_LE(extent.width(), std::max(11, s) + 1);
@@ -437,8 +436,7 @@ TEST_F(MazePictureTest, PathAndRouteAreAtLeastThreePixelsWideInLargeMazes)
         Picture picture;
         ASSERT_TRUE(decodePng(path, &picture, &why)) << why;
         EXPECT_EQ(picture.width, probe.cols * s) << "still one cell a pixel or two";
-        const std::vector<MazePictureMark> marks =
-            mazePictureMarks(probe, s, probe.cols * s, probe.rows * s);
+        const std::vector<MazePictureMark> marks = mazePictureMarks(probe, s, probe.cols * s, probe.rows * s);
         auto underMark = [&](int x, int y) {
             for (const MazePictureMark& m : marks)
                 if (x >= m.left && x < m.left + m.size && y >= m.top && y < m.top + m.size) return true;
@@ -470,7 +468,7 @@ TEST_F(MazePictureTest, PathAndRouteAreAtLeastThreePixelsWideInLargeMazes)
 TEST_F(MazePictureTest, LegendStripShowsThePicturesOwnColours)
 {
     // Each entry's swatch or mark, in the legend's order.
-    const Rgb entryColours[] = {ENTRY_MARK, FINISH, INK,      FINISH, PATH_AND_ROUTE, PATH, ROUTE_ENTERED,
+    const Rgb entryColours[] = {ENTRY_MARK, FINISH,   INK,   FINISH, PATH_AND_ROUTE, PATH, ROUTE_ENTERED,
                                 ROUTE,      DEAD_END, START, WALL,   FLOOR,          UNSET};
     ASSERT_EQ(mazeLegendEntries().size(), sizeof entryColours / sizeof entryColours[0]);
     struct LegendCase {

@@ -13,10 +13,10 @@
 #include <new>
 
 #include "maze.h"
+#include "maze_output_file.h"
 #include "maze_picture_legend.h"
 #include "maze_picture_marks.h"
 #include "maze_picture_palette.h"
-#include "maze_output_file.h"
 #include "maze_report.h"
 
 namespace {

@@ -15,7 +15,7 @@ namespace {
 const int TEXT_PIXELS = 12;  // the font's size
 const int LINE = 18;         // from one entry's top to the next
 const int MARGIN = 8;
-const int GAP = 6;   // between a swatch and its words
+const int GAP = 6;      // between a swatch and its words
 const int GUTTER = 18;  // between columns
 const int MAX_COLUMNS = 3;
 
@@ -36,7 +36,7 @@ void setWords(FT_Face face, const char* words, int x, int baseline, MazeLegendSt
 {
     for (const char* c = words; *c != '\0'; c++) {
         if (FT_Load_Char(face, (unsigned char)*c, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) continue;
-        const FT_GlyphSlot glyph = face->glyph;
+        const FT_GlyphSlotRec* glyph = face->glyph;
         const FT_Bitmap& bitmap = glyph->bitmap;
         for (unsigned int by = 0; by < bitmap.rows; by++) {
             for (unsigned int bx = 0; bx < bitmap.width; bx++) {
@@ -64,7 +64,8 @@ void drawSwatch(const MazeLegendEntry& entry, int left, int top, MazeLegendStrip
                 const bool edge = u == 0 || v == 0 || u == MAZE_LEGEND_SWATCH - 1 || v == MAZE_LEGEND_SWATCH - 1;
                 paint = edge ? MAZE_PAINT_INK : entry.paint;
             }
-            if (paint >= 0) strip->pixels[(size_t)(top + v) * (size_t)strip->width + (size_t)(left + u)] = (unsigned char)paint;
+            if (paint >= 0)
+                strip->pixels[(size_t)(top + v) * (size_t)strip->width + (size_t)(left + u)] = (unsigned char)paint;
         }
     }
 }

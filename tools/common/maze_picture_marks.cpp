@@ -106,19 +106,20 @@ std::vector<MazePictureMark> mazePictureMarks(const MazeProbe& probe, int scale,
         marks.push_back(markOf(probe.lastRow, probe.lastCol, MAZE_MARK_DISC, MAZE_PAINT_FINISH, MAZE_PAINT_INK, scale,
                                width, height));
     }
-    if (probe.loopRuleRow >= 0) {
+    if (probe.loopRuleRow >= 0 && probe.loopRuleCol >= 0 && probe.loopRuleRow < probe.rows &&
+        probe.loopRuleCol < probe.cols) {
         marks.push_back(markOf(probe.loopRuleRow, probe.loopRuleCol, MAZE_MARK_CROSS, MAZE_PAINT_INK, MAZE_PAINT_PAPER,
                                scale, width, height));
     }
     if (MAZE_ENTRY_ROW < probe.rows && MAZE_ENTRY_COL < probe.cols) {
-        marks.push_back(markOf(MAZE_ENTRY_ROW, MAZE_ENTRY_COL, MAZE_MARK_DIAMOND, MAZE_PAINT_ENTRY_MARK,
-                               MAZE_PAINT_INK, scale, width, height));
+        marks.push_back(markOf(MAZE_ENTRY_ROW, MAZE_ENTRY_COL, MAZE_MARK_DIAMOND, MAZE_PAINT_ENTRY_MARK, MAZE_PAINT_INK,
+                               scale, width, height));
     }
     return marks;
 }
 
-void paintMazePictureRow(const MazeProbe& probe, int scale, const std::vector<MazePictureMark>& marks, int y,
-                         int width, unsigned char* row)
+void paintMazePictureRow(const MazeProbe& probe, int scale, const std::vector<MazePictureMark>& marks, int y, int width,
+                         unsigned char* row)
 {
     const int mazeWidth = probe.cols * scale;
     // The picture may be wider than the maze (a legend needs room): the rest is paper.

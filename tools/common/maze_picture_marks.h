@@ -56,7 +56,7 @@ std::vector<MazePictureMark> mazePictureMarks(const MazeProbe& probe, int scale,
 int mazeMarkPaintAt(MazeMarkShape shape, MazePaint fill, MazePaint outline, int size, int u, int v);
 
 // Pixel row y of the maze's picture, `width` palette indexes into `row`.
-void paintMazePictureRow(const MazeProbe& probe, int scale, const std::vector<MazePictureMark>& marks, int y,
-                         int width, unsigned char* row);
+void paintMazePictureRow(const MazeProbe& probe, int scale, const std::vector<MazePictureMark>& marks, int y, int width,
+                         unsigned char* row);
 
 #endif  // MAZE_PICTURE_MARKS_H
