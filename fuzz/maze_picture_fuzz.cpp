@@ -138,9 +138,10 @@ void removeScratch()
 // A colour's place in the order of precedence; 10 for any other.
 int rankOf(const Colour& colour)
 {
-    int rank = 0;
-    while (rank < 10 && ORDER[rank] != colour) rank++;
-    return rank;
+    for (int rank = 0; rank < 10; rank++) {
+        if (ORDER[rank] == colour) return rank;
+    }
+    return 10;
 }
 
 bool isLine(int rank)
@@ -220,7 +221,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     (void)argv;
     const char* tmp = std::getenv("TMPDIR");
     std::string folder = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/maze-picture-fuzz-XXXXXX";
-    fuzzCheck(mkdtemp(&folder[0]) != nullptr, "a scratch folder for the pictures can be made");
+    fuzzCheck(mkdtemp(folder.data()) != nullptr, "a scratch folder for the pictures can be made");
     gFolder = folder;
     gPath = folder + "/picture.png";
     std::atexit(removeScratch);

@@ -132,7 +132,7 @@ TEST(MazeCheckPictureSize, TheLongThinEdgesOfTheSizeRuleAreDrawn)
         // Every other pixel is wall: all but the entry's marks, within 11 pixels of the corner.
         const long long pixels = tc.rows * tc.cols;
         EXPECT_LT(picture.countOfIndex.at(wall), pixels);
-        EXPECT_GE(picture.countOfIndex.at(wall), pixels - 11 * 11);
+        EXPECT_GE(picture.countOfIndex.at(wall), pixels - 121LL);
         for (const auto& [index, count] : picture.countOfIndex) {
             if (index != wall) {
                 EXPECT_EQ(entryColours.count(colourOf(picture, index)), 1u) << colourOf(picture, index);

@@ -224,9 +224,10 @@ Rgb legendColour(const MazeProbe& probe, int row, int col)
 // The place of a colour in the order of precedence; 10 for a mark's own colours.
 int rankOf(const Rgb& colour)
 {
-    int rank = 0;
-    while (rank < 10 && !(ORDER[rank] == colour)) rank++;
-    return rank;
+    for (int rank = 0; rank < 10; rank++) {
+        if (ORDER[rank] == colour) return rank;
+    }
+    return 10;
 }
 
 // The cells that carry a mark: the entry, the loop rule's cell, the finish reached and the route's.
