@@ -1,7 +1,7 @@
 // maze_check: tells what the maze program would do with maze files, at once.
 //
 // Usage:
-//     maze-check [--json] [--picture FILE.png] MAZE...
+//     maze-check [--json] [--picture FILE.png [--legend]] MAZE...
 //
 //     maze-gen --seed 7 > new.txt && maze-check new.txt
 //     maze-gen --seed 7 | maze-check --json --picture walk.png -
@@ -30,6 +30,7 @@
 // the maze's place on the command line, 1 for the first. Before any maze is
 // read, every picture name is checked: one that is a maze file, a symbolic
 // link, a folder, a device or a FIFO ends the run in one line, status 2.
+// --legend adds a strip under each picture naming its colours and marks.
 //
 // Exit status: the worst of the mazes: 0 when the walk would reach a finish;
 // 1 when it would not (it returns, or the entry cell lies outside the grid);
@@ -61,18 +62,20 @@
 namespace {
 
 const char* const USAGE =
-    "usage: maze-check [--json] [--picture FILE.png] MAZE...\n"
+    "usage: maze-check [--json] [--picture FILE.png [--legend]] MAZE...\n"
     "Tells what the maze program would do with each maze file: its size and cells, the characters that\n"
     "set no cell, what the loader says, where the walk from row 0, column 3 ends and after how many steps\n"
     "beside the shortest route, rows missing, lines after the last row, CR LF or CR line ends and a\n"
     "trailing space, and how long the program would take. '-' reads standard input.\n"
     "  --json              each report as one JSON object a line\n"
     "  --picture FILE.png  draw the maze and the walk; with several mazes '{}' in FILE becomes 1, 2, ...\n"
+    "  --legend            add a strip under the picture naming its colours and marks\n"
     "Exit status, the worst of the mazes: 0 the walk reaches a finish; 1 it does not; 2 a file cannot be\n"
     "used.\n";
 
 struct Options {
     bool json = false;
+    bool legend = false;
     const char* picture = nullptr;
     std::vector<const char*> mazes;
 };
@@ -90,6 +93,8 @@ bool parseOptions(int argc, char* argv[], Options* options)
             onlyFiles = true;
         } else if (std::strcmp(arg, "--json") == 0) {
             options->json = true;
+        } else if (std::strcmp(arg, "--legend") == 0) {
+            options->legend = true;
         } else if (std::strcmp(arg, "--picture") == 0 && k + 1 < argc && argv[k + 1][0] != '\0') {
             options->picture = argv[++k];
         } else if (std::strcmp(arg, "--picture") == 0) {
@@ -99,6 +104,10 @@ bool parseOptions(int argc, char* argv[], Options* options)
             std::fprintf(stderr, "maze-check: unknown option \"%s\" (see maze-check --help)\n", arg);
             valid = false;
         }
+    }
+    if (valid && options->legend && options->picture == nullptr) {
+        std::fprintf(stderr, "maze-check: --legend adds to a picture: give --picture FILE.png too\n");
+        valid = false;
     }
     if (valid && options->mazes.empty()) {
         std::fprintf(stderr, "maze-check: give at least one maze file (see maze-check --help)\n");
@@ -160,8 +169,8 @@ int checkMaze(const char* name, const Options& options, size_t place)
             picture = pictureName(options.picture, place);
             std::string pictureWhy;
             // The report comes first on standard output, then the picture's line.
-            std::fflush(stdout);
-            if (!writeMazePicture(picture.c_str(), probe, &pictureWhy)) {
+            if (std::fflush(stdout) != 0) status = MAZE_CHECK_UNUSABLE;
+            if (!writeMazePicture(picture.c_str(), probe, &pictureWhy, options.legend)) {
                 std::fprintf(stderr, "maze-check: %s: %s\n", shown.c_str(), pictureWhy.c_str());
                 status = MAZE_CHECK_UNUSABLE;
                 picture.clear();
