@@ -111,6 +111,7 @@ async function runFromAddress() {
         } else if (params.get('seed') !== null) {
             await runGenerated(params, choice);
         } else {
+            controller.setLoading('the shipped maze');
             const program = await createProgram({});
             const shipped = program.FS.readFile(MAZE_FILE);
             releaseProgram(program);
