@@ -18,7 +18,9 @@
 #include "size_cases.h"
 
 #ifdef MAZE_TEST_ASAN
-#include <sanitizer/allocator_interface.h>
+// GCC ships the sanitizer runtime that exports this without the header that
+// declares it (only clang's runtime package has allocator_interface.h).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace {
