@@ -26,14 +26,16 @@ const TABLE = [
 async function checkAgainstDesktop(page, maze) {
     const desktop = await runDesktop(maze);
     assert.notEqual(desktop.stderr, '', 'the desktop program wrote nothing to compare with');
-    await waitForEnd(page, 60);
+    await waitForEnd(page, 185);
     assert.equal(await text(page, 'trace'), desktop.stderr);
     assert.equal(await text(page, 'status'), String(desktop.status));
     assert.deepEqual(page.problems, []);
     return desktop;
 }
 
-test('at 1x, the default, the shipped maze gives the desktop trace and status', { timeout: 90000 }, async () => {
+// Each case's timeout is five times its slowest run measured on 2 cores
+// beside 4 busy loops while the rest of the suite ran (the 1x walk: 36.8 s).
+test('at 1x, the default, the shipped maze gives the desktop trace and status', { timeout: 185000 }, async () => {
     const page = await openPage(setup.browser, null);
     // Every line the live region (#live) says, from the first.
     await page.addInitScript(() => {
@@ -63,30 +65,38 @@ test('at 1x, the default, the shipped maze gives the desktop trace and status', 
     await page.context().close();
 });
 
-test('at 16x the table gives the desktop traces and statuses, only sooner', { timeout: 60000, concurrency: true },
+test('at 16x the table gives the desktop traces and statuses, only sooner', { timeout: 70000, concurrency: true },
     async (t) => {
         const generated = await runMazeGen(['--seed', '5', '--rows', '7', '--cols', '11', '--algorithm', 'kruskal',
             '--braid', '50']);
         const cases = TABLE.concat([{ name: 'generated', maze: generated, query: '?seed=5&rows=7&cols=11&algorithm=kruskal&braid=50',
             verdict: /^(Reached the finish|Tried every way)/ }]);
         await Promise.all(cases.map((c) => t.test(c.name, async () => {
-            const url = c.query !== undefined ? setup.site.url + c.query + '&speed=16'
-                : setup.site.addMaze(c.name, c.maze) + '&speed=16';
-            const page = await openPage(setup.browser, url);
+            const url = c.query !== undefined ? setup.site.url + c.query : setup.site.addMaze(c.name, c.maze);
+            // The same maze at 1x, opened at the same moment: what "sooner" is measured against.
+            const [page, atOnce] = await Promise.all([openPage(setup.browser, url + '&speed=16'),
+                openPage(setup.browser, url)]);
             const desktop = await checkAgainstDesktop(page, c.maze);
             const verdict = await text(page, 'verdict');
             if (c.verdict instanceof RegExp) assert.match(verdict, c.verdict);
             else assert.equal(verdict, c.verdict);
             assert.equal(await text(page, 'state'), verdict);
-            // Sooner: the run took less than the program's own pauses at 1x.
-            const pauses = 2 + 0.15 * (desktop.stderr.match(/pos x:/g) || []).length;
+            // Sooner: less time than the same walk at 1x beside it, on a machine
+            // as busy for both. Not a bound on the wall clock: on 2 cores beside 4
+            // busy loops the 16x runs took up to 3.1 s, more than the 1x pauses
+            // alone. A walk that ends while loading pauses at no speed.
+            await waitForEnd(atOnce, 60);
             const took = parseFloat(await text(page, 'elapsed'));
-            assert.ok(took < pauses, 'at 16x the run took ' + took + ' s, the pauses alone take ' + pauses + ' s at 1x');
+            const tookAt1x = parseFloat(await text(atOnce, 'elapsed'));
+            if ((desktop.stderr.match(/pos x:/g) || []).length > 0) {
+                assert.ok(took < tookAt1x, 'at 16x the run took ' + took + ' s, at 1x beside it ' + tookAt1x + ' s');
+            }
+            await atOnce.context().close();
             await page.context().close();
         })));
     });
 
-test('generator options the address gets wrong are refused in words, and nothing runs', { timeout: 30000, concurrency: true },
+test('generator options the address gets wrong are refused in words, and nothing runs', { timeout: 40000, concurrency: true },
     async (t) => {
         const cases = [
             ['?seed=abc', 'Cannot generate the maze: the seed is a whole number from 0 to 18446744073709551615.'],
