@@ -173,7 +173,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     (void)argv;
     const char* tmp = std::getenv("TMPDIR");
     std::string folder = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/maze-picture-fuzz-XXXXXX";
-    fuzzCheck(mkdtemp(&folder[0]) != nullptr, "a scratch folder for the pictures can be made");
+    fuzzCheck(mkdtemp(folder.data()) != nullptr, "a scratch folder for the pictures can be made");
     gFolder = folder;
     gPath = folder + "/picture.png";
     std::atexit(removeScratch);

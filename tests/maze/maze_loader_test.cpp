@@ -18,7 +18,9 @@
 #include "size_cases.h"
 
 #ifdef MAZE_TEST_ASAN
-#include <sanitizer/allocator_interface.h>
+// The sanitizer's allocator's count, from its run-time library (GCC ships
+// no header for it).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();  // NOLINT(bugprone-reserved-identifier): its own name
 #endif
 
 namespace {
