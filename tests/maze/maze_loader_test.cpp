@@ -18,9 +18,9 @@
 #include "size_cases.h"
 
 #ifdef MAZE_TEST_ASAN
-// The sanitizer's allocator's count, from its run-time library (GCC ships
-// no header for it).
-extern "C" size_t __sanitizer_get_current_allocated_bytes();  // NOLINT(bugprone-reserved-identifier): its own name
+// GCC ships the sanitizer runtime that exports this without the header that
+// declares it (only clang's runtime package has allocator_interface.h).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace {

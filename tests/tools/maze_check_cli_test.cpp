@@ -398,4 +398,31 @@ TEST_F(MazeCheckCli, PicturesAreNamedOnePerMaze)
     EXPECT_EQ(narrow.err.rfind("maze-check: narrow.txt: no picture", 0), 0u) << narrow.err;
 }
 
+// The height in a PNG's header, or -1.
+long pngHeight(const std::string& png)
+{
+    if (png.size() < 24 || png.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return -1;
+    long height = 0;
+    for (int k = 20; k < 24; k++) height = height * 256 + (unsigned char)png[k];
+    return height;
+}
+
+TEST_F(MazeCheckCli, LegendAddsAStripUnderThePictureAndNeedsOne)
+{
+    write("finish.txt", FINISH);
+    ASSERT_EQ(runChecker({"--picture", "plain.png", "finish.txt"}, dir.path()).status, 0);
+    const CheckRun legend = runChecker({"--picture", "legend.png", "--legend", "finish.txt"}, dir.path());
+    EXPECT_EQ(legend.status, 0) << legend.err;
+    std::string plain;
+    std::string withLegend;
+    ASSERT_TRUE(readFile(dir.path() + "/plain.png", &plain));
+    ASSERT_TRUE(readFile(dir.path() + "/legend.png", &withLegend));
+    EXPECT_GT(pngHeight(withLegend), pngHeight(plain) + 100) << "a strip of thirteen entries";
+
+    const CheckRun alone = runChecker({"--legend", "finish.txt"}, dir.path());
+    EXPECT_EQ(alone.status, 2);
+    EXPECT_EQ(alone.err, "maze-check: --legend adds to a picture: give --picture FILE.png too\n");
+    EXPECT_EQ(alone.out, "");
+}
+
 }  // namespace

@@ -441,7 +441,8 @@ TEST(MazeCheckProgram, UsageErrorsAreOneLineAndStatusTwo)
     }
     const CheckRun help = runChecker({"--help"}, dir.path());
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("usage: maze-check [--json] [--picture FILE.png] MAZE...\n", 0), 0u) << help.out;
+    EXPECT_EQ(help.out.rfind("usage: maze-check [--json] [--picture FILE.png [--legend]] MAZE...\n", 0), 0u)
+        << help.out;
 }
 
 }  // namespace

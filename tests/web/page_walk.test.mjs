@@ -36,7 +36,16 @@ async function checkAgainstDesktop(page, maze) {
 // Each case's timeout is five times its slowest run measured on 2 cores
 // beside 4 busy loops while the rest of the suite ran (the 1x walk: 36.8 s).
 test('at 1x, the default, the shipped maze gives the desktop trace and status', { timeout: 185000 }, async () => {
-    const page = await openPage(setup.browser, setup.site.url);
+    const page = await openPage(setup.browser, null);
+    // Every line the live region (#live) says, from the first.
+    await page.addInitScript(() => {
+        window.announced = [];
+        new MutationObserver((records) => {
+            const live = document.getElementById('live');
+            if (live !== null && records.some((record) => live.contains(record.target))) window.announced.push(live.textContent);
+        }).observe(document, { subtree: true, childList: true, characterData: true });
+    });
+    await page.goto(setup.site.url);
     assert.equal(await page.locator('#speed').inputValue(), '1');
     const started = Date.now();
     await checkAgainstDesktop(page, shippedMaze());
@@ -44,6 +53,15 @@ test('at 1x, the default, the shipped maze gives the desktop trace and status', 
     assert.ok(Date.now() - started > 30000, 'the walk took ' + (Date.now() - started) + ' ms, not its 32 s');
     assert.equal(await text(page, 'verdict'), 'Reached the finish at row 29, column 23 after 201 steps');
     assert.equal(await text(page, 'step-count'), '201');
+    // A screen reader hears each change of state once, and a progress line
+    // at most every few seconds: over the 32 s walk, 3 to 10 of them.
+    const announced = await page.evaluate(() => window.announced);
+    const progress = announced.filter((line) => /^Step \d+: row \d+, column \d+$/.test(line));
+    const states = announced.filter((line) => !progress.includes(line));
+    assert.deepEqual(states, ['Waiting 2 s before the first step', 'Walking',
+        'Reached the finish at row 29, column 23 after 201 steps']);
+    assert.ok(progress.length >= 3 && progress.length <= 10, progress.length + ' progress lines: ' + progress.join(' | '));
+    assert.equal(new Set(announced).size, announced.length, 'a line was announced twice: ' + announced.join(' | '));
     await page.context().close();
 });
 
