@@ -27,6 +27,7 @@
 //
 // Grids the loader accepts that cost more than FUZZ_REPORT_COST cells are
 // left out: the largest mazes are the tests' job.
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -43,6 +44,7 @@
 #include "captured_output.h"
 #include "fuzz_support.h"
 #include "maze.h"
+#include "maze_findings.h"
 #include "maze_json.h"
 #include "maze_plain.h"
 #include "maze_probe.h"
@@ -203,6 +205,10 @@ void checkOutcome(const std::string& text, const json& report)
         fuzzCheck(kind == "returns", "a walk that returns: the JSON's outcome kind is \"returns\"");
         fuzzCheck(report["steps"] == steps, "a walk that returns: the JSON's steps are the text's");
         fuzzCheck(report["finish"].is_null(), "a walk that returns: the JSON has no finish");
+    } else if (startsWith(text, "refused by the loader ")) {
+        fuzzCheck(kind == "refused", "a file the loader refused: the JSON's kind says so");
+        fuzzCheck(report["outcome"]["reason"].is_string(), "a file the loader refused: the JSON gives its reason");
+        fuzzCheck(report["steps"] == steps, "a refused file: the JSON's steps are the text's");
     } else if (startsWith(text, "ends with the index error ")) {
         fuzzCheck(kind == "index_error_entry", "an entry outside the grid: the JSON's kind says so");
         fuzzCheck(report["steps"] == steps, "an entry outside the grid: the JSON's steps are the text's");
@@ -219,10 +225,11 @@ void checkOutcome(const std::string& text, const json& report)
         fuzzCheck(route.is_object() && route["cells"] == numberAfter(text, "; shortest route "),
                   "the JSON's shortest route has the text's cells");
         const size_t other = text.find(", to the finish at row ");
-        const json finish = other == std::string::npos
-                                ? report["finish"]
-                                : cell((int)numberAfter(text, ", to the finish at row "),
-                                       (int)std::strtoll(text.c_str() + text.find(", column ", other) + 9, nullptr, 10));
+        const json finish =
+            other == std::string::npos
+                ? report["finish"]
+                : cell((int)numberAfter(text, ", to the finish at row "),
+                       (int)std::strtoll(text.c_str() + text.find(", column ", other) + 9, nullptr, 10));
         fuzzCheck(route["finish"] == finish, "the JSON's shortest route leads to the text's finish");
     } else {
         fuzzCheck(report["shortest_route"].is_null(), "no route in the text: none in the JSON");
@@ -367,6 +374,11 @@ MazeProbe probeInProcess(const std::string& bytes, const char* name)
         probe.walkErr = err.finish();
     }
     scanMazeFile(gPath.c_str(), &probe.unknown, &probe.indexErrorSource);
+    const int fd = open(gPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        findMazeSlips(fd, &probe.findings);
+        close(fd);
+    }
     return probe;
 }
 
