@@ -15,19 +15,21 @@
 //   - every fact the text report gives agrees with the JSON's field for it:
 //     size, cells, unknown characters, the loader's lines, the entry cell,
 //     the outcome (its kind, text, steps and finish), the shortest route,
-//     where an index error comes from, the time and the loop rule. Lines the
-//     checks do not know are left alone, so that new findings may be added.
+//     where an index error comes from, the slips an author makes (rows
+//     missing, extra lines, line ends, a trailing space), the time and the
+//     loop rule. Lines the checks do not know are left alone, so that new
+//     findings may be added.
 //   - the scan finds a mapped character past a row exactly where the plain
 //     reading (maze_plain.h) does.
 // Files whose load or walk ends the process (a character past a row, an
 // entry cell outside the grid) cannot run in this process: one in
 // CHILD_SHARE of them (picked by the input's bytes) is probed by
 // probeMazeFile, in a child, and checked the same way. One in CHILD_SHARE of
-// the others is probed both ways, and both probes must agree.
+// the others is probed both ways, and both probes must agree. The test
+// command's replay (FUZZ_REPLAY) does both for every input.
 //
 // Grids the loader accepts that cost more than FUZZ_REPORT_COST cells are
 // left out: the largest mazes are the tests' job.
-#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -57,7 +59,11 @@ namespace {
 using nlohmann::json;
 
 const long long FUZZ_REPORT_COST = 1LL << 16;
+#ifdef FUZZ_REPLAY
+const unsigned CHILD_SHARE = 1;  // the test command's replay: every input
+#else
 const unsigned CHILD_SHARE = 1024;
+#endif
 
 int gFile = -1;
 std::string gPath;
@@ -205,15 +211,15 @@ void checkOutcome(const std::string& text, const json& report)
         fuzzCheck(kind == "returns", "a walk that returns: the JSON's outcome kind is \"returns\"");
         fuzzCheck(report["steps"] == steps, "a walk that returns: the JSON's steps are the text's");
         fuzzCheck(report["finish"].is_null(), "a walk that returns: the JSON has no finish");
-    } else if (startsWith(text, "refused by the loader ")) {
-        fuzzCheck(kind == "refused", "a file the loader refused: the JSON's kind says so");
-        fuzzCheck(report["outcome"]["reason"].is_string(), "a file the loader refused: the JSON gives its reason");
-        fuzzCheck(report["steps"] == steps, "a refused file: the JSON's steps are the text's");
     } else if (startsWith(text, "ends with the index error ")) {
         fuzzCheck(kind == "index_error_entry", "an entry outside the grid: the JSON's kind says so");
         fuzzCheck(report["steps"] == steps, "an entry outside the grid: the JSON's steps are the text's");
     } else if (startsWith(text, "ends while loading")) {
         fuzzCheck(kind == "index_error_loading", "a load ended by an index error: the JSON's kind says so");
+    } else if (startsWith(text, "refused by the loader")) {
+        fuzzCheck(kind == "refused" && report["outcome"]["reason"].is_string(),
+                  "a file the loader refused: the JSON's kind says so, with the reason");
+        fuzzCheck(report["steps"] == steps, "a file the loader refused: the JSON's steps are the text's");
     } else {
         fuzzCheck(startsWith(text, "unknown"), "the outcome is one the report knows");
         fuzzCheck(kind == "unknown" || kind == "no_memory", "an unknown outcome: the JSON's kind says so");
@@ -239,6 +245,13 @@ void checkOutcome(const std::string& text, const json& report)
 void checkAgainstJson(const std::vector<std::string>& lines, const json& report)
 {
     size_t unknownSeen = 0;
+    struct {
+        bool rowsMissing = false;
+        long long extraLines = -1;
+        bool crlf = false;
+        bool cr = false;
+        long long trailingLine = -1;
+    } findings;
     std::vector<std::string> loaderOut;
     std::vector<std::string> loaderErr;
     bool indexErrorLine = false;
@@ -292,6 +305,16 @@ void checkAgainstJson(const std::vector<std::string>& lines, const json& report)
             char shown[64];
             std::snprintf(shown, sizeof shown, "time: about %.1f s", report["time_seconds"].get<double>());
             fuzzCheck(startsWith(line, shown), "the JSON's time is the text's");
+        } else if (startsWith(line, "rows missing: ")) {
+            findings.rowsMissing = true;
+        } else if (startsWith(line, "extra lines: ")) {
+            findings.extraLines = numberAfter(line, "extra lines: ");
+        } else if (startsWith(line, "line ends: CR LF")) {
+            findings.crlf = true;
+        } else if (startsWith(line, "line ends: CR alone")) {
+            findings.cr = true;
+        } else if (startsWith(line, "trailing space: line ")) {
+            findings.trailingLine = numberAfter(line, "trailing space: line ");
         } else if (startsWith(line, "loop rule: ")) {
             const long long step = numberAfter(line, ", at step ");
             fuzzCheck(step < 0 ? report["loop_rule_step"].is_null() : report["loop_rule_step"] == step,
@@ -312,6 +335,22 @@ void checkAgainstJson(const std::vector<std::string>& lines, const json& report)
                 fuzzCheck(report["loader"]["stderr"][k] == loaderErr[k], "the JSON's loader lines are the text's");
             }
         }
+    }
+    // The slips an author makes: a line in the text exactly where the JSON has the finding.
+    const json& found = report["findings"];
+    if (found.is_object()) {
+        fuzzCheck(findings.rowsMissing == !found["rows_missing"].is_null(), "the JSON's missing rows are the text's");
+        fuzzCheck(findings.extraLines < 0
+                      ? found["extra_lines"].is_null()
+                      : found["extra_lines"].is_object() && found["extra_lines"]["count"] == findings.extraLines,
+                  "the JSON's extra lines are the text's");
+        fuzzCheck(findings.crlf == (found["line_ends"]["crlf"].get<long long>() > 0) &&
+                      findings.cr == (found["line_ends"]["cr"].get<long long>() > 0),
+                  "the JSON's line ends are the text's");
+        fuzzCheck(findings.trailingLine < 0
+                      ? found["trailing_space"].is_null()
+                      : found["trailing_space"].is_object() && found["trailing_space"]["line"] == findings.trailingLine,
+                  "the JSON's trailing space is the text's");
     }
     fuzzCheck(indexErrorLine || report["index_error_source"].is_null() || !report["size"].is_null(),
               "an index error source in the JSON of a load that ended: the text has it too");
@@ -374,11 +413,7 @@ MazeProbe probeInProcess(const std::string& bytes, const char* name)
         probe.walkErr = err.finish();
     }
     scanMazeFile(gPath.c_str(), &probe.unknown, &probe.indexErrorSource);
-    const int fd = open(gPath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        findMazeSlips(fd, &probe.findings);
-        close(fd);
-    }
+    findMazeSlips(gFile, &probe.findings);
     return probe;
 }
 

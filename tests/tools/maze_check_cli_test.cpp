@@ -52,7 +52,8 @@ CheckRun runChecker(const std::vector<std::string>& args, const std::string& dir
     CheckRun result;
     ChildProcess child;
     EXPECT_TRUE(child.start(options)) << child.error();
-    EXPECT_TRUE(child.waitExit(20.0)) << "maze-check still runs after 20 s";
+    // No case took more than 7.5 s on 2 cores beside 4 busy loops.
+    EXPECT_TRUE(child.waitExit(40.0)) << "maze-check still runs after 40 s, five times the slowest case measured";
     if (WIFEXITED(child.status())) result.status = WEXITSTATUS(child.status());
     readFile(options.stdoutPath, &result.out);
     readFile(options.stderrPath, &result.err);
@@ -158,7 +159,7 @@ TEST_F(MazeCheckCli, AnEndlessStandardInputIsRefusedInOneLine)
     options.stderrPath = dir.path() + "/err.txt";
     ChildProcess child;
     ASSERT_TRUE(child.start(options)) << child.error();
-    ASSERT_TRUE(child.waitExit(20.0));
+    ASSERT_TRUE(child.waitExit(40.0)) << "maze-check still runs after 40 s, five times the slowest case measured";
     EXPECT_TRUE(WIFEXITED(child.status()) && WEXITSTATUS(child.status()) == 2) << describeStatus(child.status());
     std::string err;
     ASSERT_TRUE(readFile(options.stderrPath, &err));
@@ -330,7 +331,7 @@ void expectJsonMatchesText(const nlohmann::json& json, const std::vector<std::st
 
 TEST_F(MazeCheckCli, JsonReportHoldsWhatTheTextReportSays)
 {
-    Watchdog watchdog(30, "the JSON test's generated maze and checks");
+    Watchdog watchdog(0.6, "the JSON test's generated maze and checks");
     // One of each outcome, loader line and extra line of the text report.
     const std::vector<std::pair<std::string, std::string>> files = {
         {"finish.txt", FINISH},

@@ -111,7 +111,8 @@ TEST(MazeCheckPictureSize, TheLongThinEdgesOfTheSizeRuleAreDrawn)
         options.seconds = 300;
         const ToolRun run = runTool("exec \"$0\" \"$@\"", MAZE_CHECK_EXECUTABLE, {"--picture", "thin.png", "thin.txt"},
                                     dir.path(), options);
-        ASSERT_TRUE(run.ended) << "maze-check still runs after 300 s";
+        ASSERT_TRUE(run.ended) << "maze-check still runs after 300 s, where a run takes at most 8 s on 2 loaded cores "
+                                  "under the sanitizers";
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.err, "");
         EXPECT_NE(run.out.find("\npicture: thin.png\n"), std::string::npos) << run.out;

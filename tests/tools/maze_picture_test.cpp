@@ -146,7 +146,7 @@ protected:
 
 TEST_F(MazePictureTest, RecordIsTheWalkAsItsRulesRead)
 {
-    Watchdog watchdog(20, "the record test's walks");
+    Watchdog watchdog(0.7, "the record test's walks");
     int loopRuleSeen = 0;
     for (const std::vector<std::string>& rows : testMazes()) {
         SCOPED_TRACE(textOf(rows));
@@ -273,7 +273,7 @@ bool decodePng(const std::string& path, Picture* picture, std::string* why)
 
 TEST_F(MazePictureTest, ShowsTheRecordCellByCell)
 {
-    Watchdog watchdog(20, "the picture test's walks");
+    Watchdog watchdog(0.7, "the picture test's walks");
     int kindsSeen = 0;
     std::map<std::string, int> seen;
     for (const std::vector<std::string>& rows : testMazes()) {

@@ -185,7 +185,8 @@ int checkMaze(const char* name, const Options& options, size_t place)
             report["picture"] = picture.empty() ? nlohmann::json(nullptr) : nlohmann::json(picture);
             std::puts(report.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
         }
-        if (std::fflush(stdout) != 0) {
+        // A failed write leaves the stream's error set, whichever flush met it.
+        if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
             std::fprintf(stderr, "maze-check: cannot write the report\n");
             status = MAZE_CHECK_UNUSABLE;
         }
@@ -226,14 +227,17 @@ bool checkPictureNames(const Options& options)
 
 // Standard input, output and error are never left closed: a descriptor this
 // process opens must not take one of their numbers (a temporary copy taken
-// for standard input). Standard input closed is remembered, so that "-"
-// says so.
+// for standard input, a report written into a picture). Standard input
+// closed is remembered, so that "-" says so.
 bool holdStandardDescriptors()
 {
     const bool stdinOpen = fcntl(STDIN_FILENO, F_GETFD) >= 0;
     for (int fd = 0; fd <= 2; fd++) {
         if (fcntl(fd, F_GETFD) >= 0) continue;
-        const int held = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        // Standard output closed takes a file whose writes fail, so the run
+        // ends as one whose report cannot be written.
+        int held = fd == STDOUT_FILENO ? open("/dev/full", O_WRONLY) : -1;
+        if (held < 0) held = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
         if (held >= 0 && held != fd) {
             dup2(held, fd);
             close(held);

@@ -44,8 +44,9 @@
 // Resume or One step. One step lets the step whose picture is shown finish
 // (its trace line "pos x:..") and holds the next.
 
-import { byId, plural, formatSeconds } from './util.js';
-import { predictMaze, startProgramRun } from './program.js';
+import { byId, plural } from './util.js';
+import { liveInstances, predictMaze, startProgramRun } from './program.js';
+import { createPaceMeter, formatDuration, speedWords } from './pace.js';
 
 let yieldChannel = null;
 const yieldWaiters = [];
@@ -61,6 +62,8 @@ function yieldToBrowser() {
     });
 }
 
+// How often the estimate at full speed is worked out again while walking.
+const ESTIMATE_EVERY_MS = 2000;
 const PROGRESS_MS = 5000;
 
 const STATE_WORDS = {
@@ -82,7 +85,8 @@ export function createController(panel, view) {
     let lastRun = null;       // the run given up for the editor, for Run again and Close
     let lastProgress = 0;     // when the live region last had a progress line
     let awaited = false;      // loading a maze that is still being fetched or generated
-    const never = new Promise(() => {});
+    // What a pause of a run that was given up answers: end the program.
+    const endRun = Promise.resolve(true);
 
     function setState(next) {
         const changed = next !== state;
@@ -113,6 +117,12 @@ export function createController(panel, view) {
         if (run !== null) {
             panel.showStep(run.stepsDone, run.lastCell);
             panel.showElapsed(((run.endTime || performance.now()) - run.startTime) / 1000);
+            // At full speed the estimate follows the pace, every few seconds.
+            const now = performance.now();
+            if (state === 'walking' && speedFactor() === Infinity && now - run.estimateShown > ESTIMATE_EVERY_MS) {
+                run.estimateShown = now;
+                showPrediction();
+            }
         }
         if (state === 'paused') {
             // One step: each new step count is news.
@@ -154,7 +164,10 @@ export function createController(panel, view) {
     // ---- The program's callbacks ------------------------------------------
 
     async function pageDelay(owner, milliseconds, isStart) {
-        if (owner !== run) return never;
+        if (owner !== run) return endRun;
+        // The picture of this step is on the canvas before any wait; as fast
+        // as it draws, it goes there once a frame.
+        if (paused || speedFactor() !== Infinity) owner.program.showPicture();
         if (isStart) {
             owner.inStart = true;
             setState(paused ? 'paused' : 'waiting');
@@ -162,8 +175,9 @@ export function createController(panel, view) {
         let remaining = milliseconds;
         let last = performance.now();
         for (;;) {
-            if (owner !== run) return never;
+            if (owner !== run) return endRun;
             if (paused) {
+                owner.program.showPicture();
                 if (grants > 0) {
                     if (!isStart) grants--;
                     break;
@@ -185,13 +199,14 @@ export function createController(panel, view) {
             // (a message, which no timer clamping delays).
             await yieldToBrowser();
             lastYield = performance.now();
-            if (owner !== run) return never;
+            if (owner !== run) return endRun;
         }
         if (isStart) {
             owner.inStart = false;
             if (!paused) setState('walking');
         } else {
             owner.stepsDone++;
+            if (!paused && speedFactor() === Infinity) owner.pace.note(owner.stepsDone, performance.now());
             queueRefresh();
         }
         return undefined;
@@ -277,18 +292,36 @@ export function createController(panel, view) {
             sentences.push('The walk will try every way without reaching a finish: ' +
                 plural(p.walked.steps, 'step', 'steps') + '.');
         }
-        const speed = speedFactor();
-        const other = Math.max(0, p.seconds - p.pauses);
-        const seconds = other + (speed === Infinity ? 0 : p.pauses / speed);
-        const label = panel.speed() === 'max' ? 'as fast as it draws' : panel.speed() + 'x';
-        sentences.push('It takes about ' + formatSeconds(seconds) + ' at ' + label +
-            (label === '1x' ? '' : ' (' + formatSeconds(p.seconds) + ' at 1x)') + '.');
+        sentences.push(estimateSentence(p));
         if (p.walked) {
             sentences.push(p.walked.loopRuleStep < 0
                 ? 'The loop rule is not needed: the walk ends by itself.'
                 : 'The loop rule is needed: it switches on at step ' + (p.walked.loopRuleStep + 1) + '.');
         }
         return sentences;
+    }
+
+    // How long the walk takes at the chosen speed. At full speed the page's
+    // pace is its own, measured as it walks (the estimate is refined every
+    // few seconds); until then, and at the other speeds, maze-check's.
+    function estimateSentence(p) {
+        const speed = speedFactor();
+        const atOneX = p.seconds;
+        const words = speedWords(panel.speed());
+        const oneX = panel.speed() === '1' ? '' : ' (' + formatDuration(atOneX) + ' at 1x)';
+        if (speed !== Infinity) {
+            const other = Math.max(0, p.seconds - p.pauses);
+            return 'It takes about ' + formatDuration(other + p.pauses / speed) + ' ' + words + oneX + '.';
+        }
+        const measured = run !== null && run.pace ? run.pace.stepsPerSecond() : 0;
+        const total = p.walked ? p.walked.steps : 1;
+        if (measured > 0 && run.stepsDone > 0) {
+            const left = Math.max(0, total - run.stepsDone);
+            return 'It takes about ' + formatDuration(left / measured) + ' more ' + words + ', at the ' +
+                Math.round(measured) + ' steps a second it walks in this browser' + oneX + '.';
+        }
+        return 'It takes about ' + formatDuration(Math.max(0, p.seconds - p.pauses)) + ' ' + words +
+            ' by maze-check\'s pace, timed in this browser once the walk starts' + oneX + '.';
     }
 
     function showPrediction() {
@@ -304,6 +337,7 @@ export function createController(panel, view) {
     // ---- Runs ---------------------------------------------------------------
 
     function giveUpRun() {
+        if (run !== null && run.program !== null) run.program.release();
         awaited = false;
         run = null;
         clearInterval(clock);
@@ -337,19 +371,26 @@ export function createController(panel, view) {
         panel.showPrediction(['Working it out.'], '');
         const owner = {
             bytes, name, grid: null, steps: [], stepsDone: 0, lastCell: null, lastCode: -1, loopStep: -1, loopCell: null,
-            inStart: false, startTime: performance.now(), endTime: 0, exitStatus: null, verdict: '',
+            inStart: false, startTime: performance.now(), endTime: 0, exitStatus: null, verdict: '', program: null,
+            pace: createPaceMeter(), estimateShown: 0,
         };
         run = owner;
         setState('loading');
+        // The view shows no grid until this maze's arrives (never the last
+        // maze's); the steps the walk took meanwhile are shown then.
+        view.setMaze(0, 0, new Int8Array(0));
         owner.prediction = predictMaze(bytes, name);
         owner.prediction.then((p) => {
             if (owner !== run) return;
             owner.grid = p.loaded;
             if (p.loaded) view.setMaze(p.loaded.rows, p.loaded.cols, p.loaded.codes);
             else view.setMaze(0, 0, new Int8Array(0));
+            for (const [row, col, , depth] of owner.steps) view.step(row, col, depth);
+            if (owner.loopCell !== null) view.markLoopRule(owner.loopCell.row, owner.loopCell.col);
+            if (owner.exitStatus !== null) view.endWalk(owner.exitStatus === 0 && owner.lastCode === 3);
         }, () => {});
         showPrediction();
-        startProgramRun(bytes, {
+        owner.program = startProgramRun(bytes, {
             canvas: byId('canvas'),
             stdout: (byte) => { if (owner === run) panel.output.write(byte); },
             stderr: (byte) => { if (owner === run) panel.trace.write(byte); },
@@ -360,7 +401,8 @@ export function createController(panel, view) {
             pageDelay: (milliseconds, isStart) => pageDelay(owner, milliseconds, isStart),
             pageStep: (...args) => pageStep(owner, ...args),
             pageLoopRule: (...args) => pageLoopRule(owner, ...args),
-        }).catch((error) => {
+        });
+        owner.program.started.catch((error) => {
             if (owner === run) {
                 panel.say('Cannot start the program: ' + error.message);
                 setState('finished');
@@ -461,6 +503,7 @@ export function createController(panel, view) {
                 reachedFinish: run ? run.exitStatus === 0 && run.lastCode === 3 : false,
                 loopStep: run ? run.loopStep : -1,
                 loopCell: run ? run.loopCell : null,
+                instances: liveInstances(),
             };
         },
     };

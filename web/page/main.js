@@ -14,7 +14,8 @@
 // step.
 
 import { byId } from './util.js';
-import { MAZE_FILE, createProgram, generateMazeBytes, routeUnloadToPagehide } from './program.js';
+import { MAZE_FILE, createProgram, generateMazeBytes, releaseProgram, routeUnloadToPagehide, wasmMemories }
+    from './program.js';
 import { createOverview } from './view.js';
 import { createOverviewControls } from './overview.js';
 import { createPanel } from './panel.js';
@@ -110,10 +111,11 @@ async function runFromAddress() {
         } else if (params.get('seed') !== null) {
             await runGenerated(params, choice);
         } else {
+            controller.setLoading('the shipped maze');
             const program = await createProgram({});
-            if (choice === latestChoice) {
-                controller.startRun(program.FS.readFile(MAZE_FILE), 'maze2.txt', 'the shipped maze');
-            }
+            const shipped = program.FS.readFile(MAZE_FILE);
+            releaseProgram(program);
+            if (choice === latestChoice) controller.startRun(shipped, 'maze2.txt', 'the shipped maze');
         }
     } catch (error) {
         if (choice === latestChoice) controller.refuse('Cannot load the maze ' + (url || '') + ': ' + error.message);
@@ -183,6 +185,6 @@ export function startPage() {
     const params = new URLSearchParams(location.search);
     if (params.get('speed') !== null) panel.setSpeed(params.get('speed'));
     if (params.get('paused') === '1') controller.startPaused();
-    window.mazePage = { record: () => controller.record() };
+    window.mazePage = { record: () => controller.record(), wasmMemories };
     runFromAddress();
 }

@@ -108,6 +108,7 @@ export function createOverview(canvas, inset = null) {
     let reducedDirty = null;
     let lastInset = 0;
     let cameraListener = () => {};
+    const panRest = { row: 0, col: 0 };  // a drag's part of a cell not yet moved
 
     function room() {
         return Math.max(120, Math.min(canvas.parentElement?.parentElement?.clientWidth || ROOM, ROOM));
@@ -272,6 +273,7 @@ export function createOverview(canvas, inset = null) {
         canvas.dataset.originRow = String(originRow);
         canvas.dataset.originCol = String(originCol);
         canvas.dataset.follow = follow ? 'true' : 'false';
+        if (inset !== null) inset.hidden = rows === 0 || fitsWhole();
         cameraListener();
         schedule();
     }
@@ -503,8 +505,16 @@ export function createOverview(canvas, inset = null) {
         // Moves the view by canvas pixels; a move by hand ends following.
         panBy(dx, dy) {
             const before = [originRow, originCol];
-            originRow += dy / cell;
-            originCol += dx / cell;
+            // Moves of less than a cell add up rather than being lost.
+            const step = cell >= 1 ? 1 : block;
+            panRest.row += dy / cell;
+            panRest.col += dx / cell;
+            const byRows = Math.trunc(panRest.row / step) * step;
+            const byCols = Math.trunc(panRest.col / step) * step;
+            panRest.row -= byRows;
+            panRest.col -= byCols;
+            originRow += byRows;
+            originCol += byCols;
             clampOrigin();
             if (before[0] !== originRow || before[1] !== originCol) {
                 follow = false;
