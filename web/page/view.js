@@ -356,14 +356,16 @@ export function createOverview(canvas, inset = null) {
     }
 
     // The whole maze in a corner, the view's part outlined; redrawn at most
-    // twice a second (the walk's marks come and go faster than that).
+    // twice a second, and on the largest mazes (whose whole picture takes
+    // longer to scale down) every few seconds.
     function drawInset() {
         if (inset === null) return;
         const whole = fitsWhole();
         inset.hidden = whole;
         if (whole) return;
         const now = performance.now();
-        if (now - lastInset < 500 && inset.width > 1) {
+        const every = Math.max(500, Math.min(4000, (rows * cols) / 8000));
+        if (now - lastInset < every && inset.width > 1) {
             schedule();
             return;
         }
