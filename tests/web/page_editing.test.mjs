@@ -8,6 +8,7 @@
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import AxeBuilder from '@axe-core/playwright';
 import { useSiteAndBrowser, openPage, text } from './page-harness.mjs';
 
 const setup = useSiteAndBrowser();
@@ -124,6 +125,11 @@ test('Run again and Escape with changes ask first and keep the drawing', { timeo
         assert.equal(await page.locator('#edit-confirm').isVisible(), true, how + ' did not ask');
         assert.equal(await page.evaluate(() => document.activeElement.id), 'edit-keep');
         assert.equal(await page.evaluate(() => document.body.dataset.state), 'editing', how + ' left the editor');
+        if (how === 'R') {
+            const found = (await new AxeBuilder({ page }).analyze()).violations.map((v) => v.id + ': ' + v.help + ' (' +
+                v.nodes.map((n) => n.target.join(' ')).join(', ') + ')');
+            assert.deepEqual(found, [], 'axe-core, with the question open');
+        }
         await page.getByRole('button', { name: 'Keep drawing' }).click();
         assert.deepEqual(await grid(page), drawn, how + ' lost the drawing');
     }
