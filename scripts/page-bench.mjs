@@ -203,7 +203,7 @@ async function longestTaskWhileLoading() {
     await context.close();
     tasks.sort((a, b) => b[1] - a[1]);
     return { longest: tasks.length > 0 ? tasks[0][1] : 0, over100: tasks.filter(([, d]) => d > 100).length,
-        count: tasks.length };
+        count: tasks.length, top: tasks.slice(0, 4).map(([, d]) => d.toFixed(0)).join(', ') };
 }
 
 try {
@@ -247,7 +247,8 @@ try {
     console.log('bytes downloaded: ' + (local.bytes / 1024).toFixed(1) + ' KB as the server sends them; the page\'s ' +
         files.length + ' files ' + (raw / 1024).toFixed(1) + ' KB raw, ' + (packed / 1024).toFixed(1) + ' KB gzip -9');
     console.log('longest main-thread task while the 4096 by 4096 file is read, predicted and started: ' +
-        tasks.longest.toFixed(0) + ' ms (' + tasks.over100 + ' of ' + tasks.count + ' long tasks over 100 ms)');
+        tasks.longest.toFixed(0) + ' ms (' + tasks.over100 + ' of ' + tasks.count + ' long tasks over 100 ms; the longest: ' +
+        tasks.top + ' ms)');
 } finally {
     await browser.close();
     server.kill('SIGTERM');

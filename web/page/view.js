@@ -165,10 +165,21 @@ export function createOverview(canvas, inset = null) {
         reducedPixels.data[at + 3] = 255;
     }
 
+    // Every cell at once, a word a pixel: a cell by cell paint of a 4096 by
+    // 4096 maze would hold the page for most of a second.
     function repaintAll() {
         const keep = blockSums;
         blockSums = null;
-        for (let i = 0; i < rows * cols; ++i) paintCell(i);
+        const words = new Uint32Array(pixels.data.buffer, pixels.data.byteOffset, rows * cols);
+        const word = (colour) => new Uint32Array(Uint8ClampedArray.from([colour[0], colour[1], colour[2], 255]).buffer)[0];
+        const byCode = [0, 1, 2, 3].map((code) => word(colourOfCode(code)));
+        const unset = word(colourOfCode(-1));
+        const pathWord = word(CELL_COLOURS.path);
+        const deadEnd = word(CELL_COLOURS.deadEnd);
+        for (let i = 0; i < rows * cols; ++i) {
+            const code = codes[i];
+            words[i] = onPath[i] > 0 ? pathWord : entered[i] ? deadEnd : code >= 0 && code <= 3 ? byCode[code] : unset;
+        }
         blockSums = keep;
         if (block > 1) buildReduced();
         dirty = { top: 0, left: 0, bottom: rows - 1, right: cols - 1 };
