@@ -36,11 +36,14 @@ bool readRgb(SDL_Surface* surface, std::vector<unsigned char>* rgb, std::string*
         for (int x = 0; x < surface->w; ++x) {
             const Uint8* p = row + (size_t)x * bytes;
             Uint32 value = 0;
-            if (bytes == 1) value = *p;
-            else if (bytes == 2) value = *(const Uint16*)p;
-            else if (bytes == 3) value = SDL_BYTEORDER == SDL_LIL_ENDIAN ? p[0] | p[1] << 8 | p[2] << 16
-                                                                           : p[2] | p[1] << 8 | p[0] << 16;
-            else value = *(const Uint32*)p;
+            if (bytes == 1)
+                value = *p;
+            else if (bytes == 2)
+                value = *(const Uint16*)p;
+            else if (bytes == 3)
+                value = SDL_BYTEORDER == SDL_LIL_ENDIAN ? p[0] | p[1] << 8 | p[2] << 16 : p[2] | p[1] << 8 | p[0] << 16;
+            else
+                value = *(const Uint32*)p;
             unsigned char* out = &(*rgb)[((size_t)y * surface->w + x) * 3];
             SDL_GetRGB(value, surface->format, &out[0], &out[1], &out[2]);
         }
@@ -78,8 +81,10 @@ void splitPath(const std::string& path, std::string* folder, std::string* name)
 DemoPictureFormat pictureFormatOf(const char* path)
 {
     DemoPictureFormat format = DEMO_PICTURE_UNKNOWN;
-    if (endsWith(path, ".png")) format = DEMO_PICTURE_PNG;
-    else if (endsWith(path, ".bmp")) format = DEMO_PICTURE_BMP;
+    if (endsWith(path, ".png"))
+        format = DEMO_PICTURE_PNG;
+    else if (endsWith(path, ".bmp"))
+        format = DEMO_PICTURE_BMP;
     return format;
 }
 

@@ -65,19 +65,19 @@ const int WORLD_HEIGHT = 2 * SCREEN_HEIGHT;
 const Uint32 FRAME_MS = 1000 / 60;  // the loop holds about 60 frames a second
 
 const int WALKERS = 24;
-const int HERO = 0;                 // the walker the view follows, the only red one
-const int WANDERER = 1;             // the one that walks along an angle
-const int FRAME = 32;               // walker frame size in the sheets
-const int HEADINGS = 8;             // heading sectors, sector 0 starting straight up
-const int STEPS = 4;                // walk frames per heading
-const double STRIDE = 4.0;          // pixels walked per walk frame
-const int THINK_EVERY = 24;         // frames between two arrival checks of one walker
-const double WANDER_TURN = 0.015;   // radians a frame the wanderer's path bends
-const int SHADOW_START_ALPHA = 1;   // the lantern sets the real one on the first frame
-const int SPARK = 16;               // marker frame size
-const int SPARK_FRAMES_SHOWN = 40;  // how long a spark stays after a touch
-const int ARROW = 11;               // width of the arrow over the followed walker, pointing down at it
-const int ARROW_GAP = 3;            // between the arrow's tip and the walker's frame
+const int HERO = 0;                                // the walker the view follows, the only red one
+const int WANDERER = 1;                            // the one that walks along an angle
+const int FRAME = 32;                              // walker frame size in the sheets
+const int HEADINGS = 8;                            // heading sectors, sector 0 starting straight up
+const int STEPS = 4;                               // walk frames per heading
+const double STRIDE = 4.0;                         // pixels walked per walk frame
+const int THINK_EVERY = 24;                        // frames between two arrival checks of one walker
+const double WANDER_TURN = 0.015;                  // radians a frame the wanderer's path bends
+const int SHADOW_START_ALPHA = 1;                  // the lantern sets the real one on the first frame
+const int SPARK = 16;                              // marker frame size
+const int SPARK_FRAMES_SHOWN = 40;                 // how long a spark stays after a touch
+const int ARROW = 11;                              // width of the arrow over the followed walker, pointing down at it
+const int ARROW_GAP = 3;                           // between the arrow's tip and the walker's frame
 const Uint8 ARROW_COLOUR[3] = {0x30, 0xFF, 0xB0};  // mint: on no sheet, the floor or the lantern
 
 const int PLACE_COLUMNS = 3;  // meeting places, a grid of top-left corners of a walker standing there
@@ -259,7 +259,8 @@ bool chooseVideoDriver(const Options& options)
     if (noDriver && noDisplay) {
         if (options.savePath != nullptr && options.frames > 0) {
             ok = setenv("SDL_VIDEODRIVER", "dummy", 1) == 0;
-            if (!ok) std::fprintf(stderr, "sprite_demo: cannot choose the dummy video driver: %s\n", std::strerror(errno));
+            if (!ok)
+                std::fprintf(stderr, "sprite_demo: cannot choose the dummy video driver: %s\n", std::strerror(errno));
         } else {
             std::fprintf(stderr,
                          "sprite_demo: no display to open the window on (DISPLAY is not set); give --frames N and "
@@ -384,9 +385,8 @@ bool startScene(Scene* scene, const Options& options)
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "sprite_demo: SDL_Init: %s\n", SDL_GetError());
     } else if (landedInTheTerminal()) {
-        std::fprintf(stderr,
-                     "sprite_demo: no display answered, and SDL would draw the window as text in the terminal; "
-                     "give --frames N and --save FILE to draw off screen, or set SDL_VIDEODRIVER\n");
+        std::fprintf(stderr, "sprite_demo: no display answered, and SDL would draw the window as text in the terminal; "
+                             "give --frames N and --save FILE to draw off screen, or set SDL_VIDEODRIVER\n");
     } else if ((scene->screen = SDL_SetVideoMode(SCREEN_WIDTH, SCREEN_HEIGHT, 32, SDL_SWSURFACE)) == nullptr) {
         std::fprintf(stderr, "sprite_demo: cannot open the %dx%d window: %s\n", SCREEN_WIDTH, SCREEN_HEIGHT,
                      SDL_GetError());

@@ -15,15 +15,18 @@
 //   - every fact the text report gives agrees with the JSON's field for it:
 //     size, cells, unknown characters, the loader's lines, the entry cell,
 //     the outcome (its kind, text, steps and finish), the shortest route,
-//     where an index error comes from, the time and the loop rule. Lines the
-//     checks do not know are left alone, so that new findings may be added.
+//     where an index error comes from, the slips an author makes (rows
+//     missing, extra lines, line ends, a trailing space), the time and the
+//     loop rule. Lines the checks do not know are left alone, so that new
+//     findings may be added.
 //   - the scan finds a mapped character past a row exactly where the plain
 //     reading (maze_plain.h) does.
 // Files whose load or walk ends the process (a character past a row, an
 // entry cell outside the grid) cannot run in this process: one in
-// CHILD_SHARE of them (picked by the input's bytes) is probed by
-// probeMazeFile, in a child, and checked the same way. One in CHILD_SHARE of
-// the others is probed both ways, and both probes must agree.
+// 1,024 of them (picked by the input's bytes) is probed by
+// probeMazeFile, in a child, and checked the same way. One in 1,024 of
+// the others is probed both ways, and both probes must agree. The test
+// command's replay (FUZZ_REPLAY) does both for every input.
 //
 // Grids the loader accepts that cost more than FUZZ_REPORT_COST cells are
 // left out: the largest mazes are the tests' job.
@@ -43,6 +46,7 @@
 #include "captured_output.h"
 #include "fuzz_support.h"
 #include "maze.h"
+#include "maze_findings.h"
 #include "maze_json.h"
 #include "maze_plain.h"
 #include "maze_probe.h"
@@ -55,7 +59,9 @@ namespace {
 using nlohmann::json;
 
 const long long FUZZ_REPORT_COST = 1LL << 16;
-const unsigned CHILD_SHARE = 1024;
+// One input in gChildShare runs in the probe's child too: 1024 in a
+// campaign, every one in the test command's replay (set at start-up).
+unsigned gChildShare = 1024;
 
 int gFile = -1;
 std::string gPath;
@@ -69,18 +75,10 @@ std::string gPath;
 size_t utf8LengthAt(const std::string& text, size_t at)
 {
     const unsigned char lead = (unsigned char)text[at];
-    size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead < 0x80) return 1;
-    if (lead >= 0xC2 && lead <= 0xDF) length = 2;
-    if (lead >= 0xE0 && lead <= 0xEF) length = 3;
-    if (lead >= 0xF0 && lead <= 0xF4) length = 4;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-    if (length == 0 || at + length > text.size()) return 0;
+    const size_t length = lead < 0x80 ? 1 : lead < 0xC2 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 0;
+    if (length <= 1 || at + length > text.size()) return length == 1 ? 1 : 0;
+    const unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+    const unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
     for (size_t k = 1; k < length; k++) {
         const unsigned char byte = (unsigned char)text[at + k];
         const unsigned char lo = k == 1 ? low : 0x80;
@@ -208,6 +206,10 @@ void checkOutcome(const std::string& text, const json& report)
         fuzzCheck(report["steps"] == steps, "an entry outside the grid: the JSON's steps are the text's");
     } else if (startsWith(text, "ends while loading")) {
         fuzzCheck(kind == "index_error_loading", "a load ended by an index error: the JSON's kind says so");
+    } else if (startsWith(text, "refused by the loader")) {
+        fuzzCheck(kind == "refused" && report["outcome"]["reason"].is_string(),
+                  "a file the loader refused: the JSON's kind says so, with the reason");
+        fuzzCheck(report["steps"] == steps, "a file the loader refused: the JSON's steps are the text's");
     } else {
         fuzzCheck(startsWith(text, "unknown"), "the outcome is one the report knows");
         fuzzCheck(kind == "unknown" || kind == "no_memory", "an unknown outcome: the JSON's kind says so");
@@ -219,10 +221,11 @@ void checkOutcome(const std::string& text, const json& report)
         fuzzCheck(route.is_object() && route["cells"] == numberAfter(text, "; shortest route "),
                   "the JSON's shortest route has the text's cells");
         const size_t other = text.find(", to the finish at row ");
-        const json finish = other == std::string::npos
-                                ? report["finish"]
-                                : cell((int)numberAfter(text, ", to the finish at row "),
-                                       (int)std::strtoll(text.c_str() + text.find(", column ", other) + 9, nullptr, 10));
+        const json finish =
+            other == std::string::npos
+                ? report["finish"]
+                : cell((int)numberAfter(text, ", to the finish at row "),
+                       (int)std::strtoll(text.c_str() + text.find(", column ", other) + 9, nullptr, 10));
         fuzzCheck(route["finish"] == finish, "the JSON's shortest route leads to the text's finish");
     } else {
         fuzzCheck(report["shortest_route"].is_null(), "no route in the text: none in the JSON");
@@ -232,6 +235,13 @@ void checkOutcome(const std::string& text, const json& report)
 void checkAgainstJson(const std::vector<std::string>& lines, const json& report)
 {
     size_t unknownSeen = 0;
+    struct {
+        bool rowsMissing = false;
+        long long extraLines = -1;
+        bool crlf = false;
+        bool cr = false;
+        long long trailingLine = -1;
+    } findings;
     std::vector<std::string> loaderOut;
     std::vector<std::string> loaderErr;
     bool indexErrorLine = false;
@@ -285,6 +295,16 @@ void checkAgainstJson(const std::vector<std::string>& lines, const json& report)
             char shown[64];
             std::snprintf(shown, sizeof shown, "time: about %.1f s", report["time_seconds"].get<double>());
             fuzzCheck(startsWith(line, shown), "the JSON's time is the text's");
+        } else if (startsWith(line, "rows missing: ")) {
+            findings.rowsMissing = true;
+        } else if (startsWith(line, "extra lines: ")) {
+            findings.extraLines = numberAfter(line, "extra lines: ");
+        } else if (startsWith(line, "line ends: CR LF")) {
+            findings.crlf = true;
+        } else if (startsWith(line, "line ends: CR alone")) {
+            findings.cr = true;
+        } else if (startsWith(line, "trailing space: line ")) {
+            findings.trailingLine = numberAfter(line, "trailing space: line ");
         } else if (startsWith(line, "loop rule: ")) {
             const long long step = numberAfter(line, ", at step ");
             fuzzCheck(step < 0 ? report["loop_rule_step"].is_null() : report["loop_rule_step"] == step,
@@ -305,6 +325,22 @@ void checkAgainstJson(const std::vector<std::string>& lines, const json& report)
                 fuzzCheck(report["loader"]["stderr"][k] == loaderErr[k], "the JSON's loader lines are the text's");
             }
         }
+    }
+    // The slips an author makes: a line in the text exactly where the JSON has the finding.
+    const json& found = report["findings"];
+    if (found.is_object()) {
+        fuzzCheck(findings.rowsMissing == !found["rows_missing"].is_null(), "the JSON's missing rows are the text's");
+        fuzzCheck(findings.extraLines < 0
+                      ? found["extra_lines"].is_null()
+                      : found["extra_lines"].is_object() && found["extra_lines"]["count"] == findings.extraLines,
+                  "the JSON's extra lines are the text's");
+        fuzzCheck(findings.crlf == (found["line_ends"]["crlf"].get<long long>() > 0) &&
+                      findings.cr == (found["line_ends"]["cr"].get<long long>() > 0),
+                  "the JSON's line ends are the text's");
+        fuzzCheck(findings.trailingLine < 0
+                      ? found["trailing_space"].is_null()
+                      : found["trailing_space"].is_object() && found["trailing_space"]["line"] == findings.trailingLine,
+                  "the JSON's trailing space is the text's");
     }
     fuzzCheck(indexErrorLine || report["index_error_source"].is_null() || !report["size"].is_null(),
               "an index error source in the JSON of a load that ended: the text has it too");
@@ -367,6 +403,7 @@ MazeProbe probeInProcess(const std::string& bytes, const char* name)
         probe.walkErr = err.finish();
     }
     scanMazeFile(gPath.c_str(), &probe.unknown, &probe.indexErrorSource);
+    findMazeSlips(gFile, &probe.findings);
     return probe;
 }
 
@@ -442,6 +479,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     gFile = memfd_create("maze-report-fuzz", MFD_CLOEXEC);
     fuzzCheck(gFile >= 0, "a memory file for the maze file can be made");
     gPath = "/proc/self/fd/" + std::to_string(gFile);
+#ifdef FUZZ_REPLAY
+    gChildShare = 1;
+#endif
     return 0;
 }
 
@@ -474,7 +514,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               "the scan finds a character past a row exactly where the loader meets one");
     const bool endsInLoad = source.found;
     const bool endsInWalk = !endsInLoad && !(accepted && plain.rows > MAZE_ENTRY_ROW && plain.cols > MAZE_ENTRY_COL);
-    const bool inChild = hashOf(bytes) % CHILD_SHARE == 0;
+    const bool inChild = hashOf(bytes) % gChildShare == 0;
     if (endsInLoad || endsInWalk) {
         if (inChild) {
             MazeProbe probe;

@@ -20,6 +20,7 @@ make g++ cmake pkg-config
 libsdl1.2-dev libsdl-image1.2-dev
 libsdl-ttf2.0-dev fonts-dejavu-core # the sprite example's legend: SDL_ttf and its font
 nlohmann-json3-dev libpng-dev     # maze-check: its JSON report and its picture
+libfreetype-dev                   # maze-check: its picture's legend, in fonts-dejavu-core
 EOF_RUN
 }
 

@@ -27,7 +27,7 @@ function buildSite(from, into) {
     const run = spawnSync(
         cmake,
         [`-DMAZE_SOURCE_DIR=${from}`, `-DMAZE_DOCS_DIR=${into}`, `-DMAZE_DOXYGEN=${doxygen}`, '-P', path.join(from, 'cmake/MazeDocsBuild.cmake')],
-        { encoding: 'utf8', timeout: 120_000 },
+        { encoding: 'utf8', timeout: 100_000 },
     );
     return { status: run.status, output: `${run.stdout}${run.stderr}${run.error ? run.error.message : ''}` };
 }
@@ -51,7 +51,8 @@ const read = (name) => fs.readFileSync(path.join(html, name), 'utf8');
 
 test('the reference builds without a single Doxygen warning', () => {
     assert.equal(built.status, 0, `the docs build failed:\n${built.output}`);
-    assert.doesNotMatch(built.output, /warning|error/i, built.output);
+    const doxygenSaid = built.output.split('\n').filter((line) => line.trim() !== '' && !line.startsWith('-- API reference: '));
+    assert.deepEqual(doxygenSaid, [], 'Doxygen said more than nothing');
 });
 
 test('a warning fails the build', () => {

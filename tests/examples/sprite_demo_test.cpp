@@ -8,8 +8,8 @@
 #include "rgb_image.h"
 #include "scratch_dir.h"
 
-#include <gtest/gtest.h>
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <png.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -31,7 +31,7 @@ const int FRAMES = 210;  // a spark in view
 const double FRAME_SECONDS = 1.0 / 60.0;
 const int WORLD_WIDTH = 1280;
 const int WORLD_HEIGHT = 960;
-const int RED = 0;  // the red sheet's index in DemoSheets::ownColours: the followed walker's
+const int RED = 0;                // the red sheet's index in DemoSheets::ownColours: the followed walker's
 const uint32_t ARROW = 0x30FFB0;  // the arrow over the followed walker
 const int FRAME = 32;             // a walker's frame
 
@@ -178,8 +178,8 @@ TEST_F(SpriteDemoTest, TheViewFollowsTheRedWalkerThroughTheWorld)
         const DemoSpot arrow = findSheetColours(shot.picture, {ARROW});
         EXPECT_EQ(arrow.pixels, 36) << "an arrow 11 pixels wide, 6 high";
         EXPECT_NEAR(arrow.x, DEMO_WIDTH / 2.0, 2.0);
-        EXPECT_LT(arrow.y, DEMO_HEIGHT / 2.0 - FRAME / 2);
-        EXPECT_GT(arrow.y, DEMO_HEIGHT / 2.0 - FRAME / 2 - 12.0);
+        EXPECT_LT(arrow.y, DEMO_HEIGHT / 2.0 - FRAME / 2.0);
+        EXPECT_GT(arrow.y, DEMO_HEIGHT / 2.0 - FRAME / 2.0 - 12.0);
         EXPECT_EQ(sheets.walkerColours.count(ARROW), 0u) << "a colour of its own";
     }
     // It walked, and the world moved under the view with it.

@@ -1,6 +1,7 @@
 // Tests of the ways a maze reaches maze-check: a file, standard input, a
 // pipe, a process substitution, a FIFO with and without a writer, a device,
-// standard input closed, and an interrupt while standard input is copied.
+// standard input or output closed, and an interrupt while standard input is
+// copied.
 // Each maze is read once: the report through a pipe holds every line the
 // file's report holds (the unknown characters and where the index error
 // comes from are read from the same bytes as the loader's).
@@ -42,6 +43,7 @@ TEST(MazeCheckInput, EveryWayInReadsTheMazeOnce)
     ScratchDir dir;
     ASSERT_TRUE(dir.valid());
     ASSERT_TRUE(writeFile(dir.path() + "/accent.txt", ACCENT));
+    ASSERT_TRUE(writeFile(dir.path() + "/finish.txt", "4 6\n***s**\n*    *\n* **f*\n******\n"));
     ASSERT_EQ(mkfifo((dir.path() + "/fed.fifo").c_str(), 0644), 0);
     ASSERT_EQ(mkfifo((dir.path() + "/idle.fifo").c_str(), 0644), 0);
     const ToolRun file = runTool("exec \"$0\" accent.txt", MAZE_CHECK_EXECUTABLE, {}, dir.path());
@@ -67,6 +69,9 @@ TEST(MazeCheckInput, EveryWayInReadsTheMazeOnce)
         {"a device", "/bin/sh", "exec \"$0\" /dev/zero", nullptr,
          "maze-check: /dev/zero: is a device, not a maze file\n"},
         {"standard input closed", "/bin/sh", "exec \"$0\" - <&-", nullptr, "maze-check: -: standard input is closed\n"},
+        // The finish is reached, but no report can be written.
+        {"standard output closed", "/bin/sh", "exec \"$0\" finish.txt >&-", nullptr,
+         "maze-check: cannot write the report\n"},
     };
     for (const WayIn& tc : cases) {
         SCOPED_TRACE(tc.what);
@@ -74,7 +79,9 @@ TEST(MazeCheckInput, EveryWayInReadsTheMazeOnce)
         options.shell = tc.shell;
         options.setEnv = {{"TMPDIR", dir.path()}};
         const ToolRun run = runTool(tc.line, MAZE_CHECK_EXECUTABLE, {}, dir.path(), options);
-        ASSERT_TRUE(run.ended) << "maze-check still runs after 60 s: it waits on its input";
+        ASSERT_TRUE(run.ended)
+            << "maze-check still runs after 60 s, where a run takes at most 6 s (the FIFO nothing writes to, "
+               "waited on for 5 s) on 2 loaded cores under the sanitizers: it waits on its input";
         EXPECT_EQ(run.status, 2);
         if (tc.shown == nullptr) {
             EXPECT_EQ(run.out, "");
@@ -94,7 +101,7 @@ TEST(MazeCheckInput, EveryWayInReadsTheMazeOnce)
         if (entry->d_name[0] != '.') names.push_back(entry->d_name);
     }
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"accent.txt", "fed.fifo", "idle.fifo"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"accent.txt", "fed.fifo", "finish.txt", "idle.fifo"}));
 }
 
 // Whether the process holds a descriptor on a file in `folder`.
@@ -134,7 +141,7 @@ TEST(MazeCheckInput, AnInterruptDuringTheCopyLeavesNothingBehind)
         writer = open(feed.c_str(), O_WRONLY | O_NONBLOCK);
         if (writer < 0) sleepSeconds(0.01);
     }
-    ASSERT_GE(writer, 0) << "maze-check never opened its standard input";
+    ASSERT_GE(writer, 0) << "maze-check did not open its standard input in 60 s (it does at once)";
     // A megabyte of a maze's start, and the stream kept open: the copy goes on.
     const std::string start = "4096 4096\n" + std::string(1 << 20, '*');
     fcntl(writer, F_SETFL, 0);
@@ -142,9 +149,10 @@ TEST(MazeCheckInput, AnInterruptDuringTheCopyLeavesNothingBehind)
     while (!holdsFileIn(child.id(), temporary.path()) && monotonicSeconds() < giveUp && child.running()) {
         sleepSeconds(0.01);
     }
-    ASSERT_TRUE(holdsFileIn(child.id(), temporary.path())) << "no copy of standard input was seen in 60 s";
+    ASSERT_TRUE(holdsFileIn(child.id(), temporary.path()))
+        << "no copy of standard input was seen in 60 s (it is made at once)";
     child.sendSignal(SIGINT);
-    EXPECT_TRUE(child.waitExit(60.0)) << "maze-check still runs 60 s after an interrupt";
+    EXPECT_TRUE(child.waitExit(60.0)) << "maze-check still runs 60 s after an interrupt, which ends it at once";
     close(writer);
     EXPECT_TRUE(WIFSIGNALED(child.status()) && WTERMSIG(child.status()) == SIGINT) << describeStatus(child.status());
     EXPECT_EQ(listFolder(temporary.path()), FolderListing()) << describeListing(listFolder(temporary.path()));

@@ -8,6 +8,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -87,8 +88,9 @@ std::string colourOf(const Decoded& picture, int index)
 
 TEST(MazeCheckPictureSize, TheLongThinEdgesOfTheSizeRuleAreDrawn)
 {
-    const std::string yellow = "255 215 0";
-    const std::string grey = "64 64 64";
+    const std::string grey = "80 80 80";
+    // The entry is a finish the walk ends on at once: the finish's green, the marks' yellow and black.
+    const std::set<std::string> entryColours = {"0 158 115", "240 228 66", "0 0 0"};
     struct SizeCase {
         const char* what;
         long long rows;
@@ -109,7 +111,8 @@ TEST(MazeCheckPictureSize, TheLongThinEdgesOfTheSizeRuleAreDrawn)
         options.seconds = 300;
         const ToolRun run = runTool("exec \"$0\" \"$@\"", MAZE_CHECK_EXECUTABLE, {"--picture", "thin.png", "thin.txt"},
                                     dir.path(), options);
-        ASSERT_TRUE(run.ended) << "maze-check still runs after 300 s";
+        ASSERT_TRUE(run.ended) << "maze-check still runs after 300 s, where a run takes at most 8 s on 2 loaded cores "
+                                  "under the sanitizers";
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.err, "");
         EXPECT_NE(run.out.find("\npicture: thin.png\n"), std::string::npos) << run.out;
@@ -119,12 +122,23 @@ TEST(MazeCheckPictureSize, TheLongThinEdgesOfTheSizeRuleAreDrawn)
         EXPECT_EQ(picture.width, (png_uint_32)tc.cols);
         EXPECT_EQ(picture.height, (png_uint_32)tc.rows);
         ASSERT_EQ(picture.firstRow.size(), (size_t)tc.cols);
-        EXPECT_EQ(colourOf(picture, picture.firstRow[3]), yellow);
-        EXPECT_EQ(colourOf(picture, picture.firstRow[0]), grey);
-        // Every other pixel is wall.
-        ASSERT_EQ(picture.countOfIndex.size(), 2u);
-        EXPECT_EQ(picture.countOfIndex.at(picture.firstRow[3]), 1);
-        EXPECT_EQ(picture.countOfIndex.at(picture.firstRow[0]), tc.rows * tc.cols - 1);
+        // The wall's colour, which is the whole picture but the entry's corner.
+        int wall = -1;
+        for (const auto& [index, count] : picture.countOfIndex) {
+            if (wall < 0 || count > picture.countOfIndex.at(wall)) wall = index;
+        }
+        EXPECT_EQ(colourOf(picture, wall), grey);
+        EXPECT_EQ(entryColours.count(colourOf(picture, picture.firstRow[3])), 1u)
+            << colourOf(picture, picture.firstRow[3]);
+        // Every other pixel is wall: all but the entry's marks, within 11 pixels of the corner.
+        const long long pixels = tc.rows * tc.cols;
+        EXPECT_LT(picture.countOfIndex.at(wall), pixels);
+        EXPECT_GE(picture.countOfIndex.at(wall), pixels - 121LL);
+        for (const auto& [index, count] : picture.countOfIndex) {
+            if (index != wall) {
+                EXPECT_EQ(entryColours.count(colourOf(picture, index)), 1u) << colourOf(picture, index);
+            }
+        }
     }
 }
 

@@ -24,8 +24,9 @@
 namespace {
 
 const char* const PLAIN = "exec \"$0\" \"$@\"";
-// A file size limit of 2048 bytes, and no signal for passing it: the write fails instead.
-const char* const LIMITED = "ulimit -f 4; trap '' XFSZ; exec \"$0\" \"$@\"";
+// A file size limit of 2048 bytes. Passing it sends SIGXFSZ, which ends a
+// process unless it ignores the signal, as the tools do, to fail the write instead.
+const char* const LIMITED = "ulimit -f 4; exec \"$0\" \"$@\"";
 const char* const OLD = "the old file's bytes, which must survive\n";
 
 // Tmpfs mounts a case makes, taken down at the end of the case.
@@ -140,8 +141,11 @@ const std::vector<DestinationCase>& destinationCases()
          false, "maze-check: maze.txt: cannot write walk.out: File too large\n",
          "maze-gen: cannot write \"walk.out\": File too large\n", false},
         {"an existing regular file",
-         [](const std::string& dir, Mounts&, std::string*) { return oldFile(dir + "/walk.out"); }, "walk.out", PLAIN,
-         true, "", "", false},
+         [](const std::string& dir, Mounts&, std::string*) {
+             // Its permission bits are the new file's too.
+             return oldFile(dir + "/walk.out") && chmod((dir + "/walk.out").c_str(), 0604) == 0;
+         },
+         "walk.out", PLAIN, true, "", "", false},
     };
     return cases;
 }
@@ -154,6 +158,7 @@ void expectFolder(const FolderListing& before, const FolderListing& after, const
         ASSERT_EQ(after.count(tc.target), 1u) << describeListing(after);
         expected[tc.target] = after.at(tc.target);
         EXPECT_NE(after.at(tc.target), before.at(tc.target)) << "the old file is still there";
+        EXPECT_EQ(after.at(tc.target).substr(0, 9), before.at(tc.target).substr(0, 9)) << "not the old file's mode";
     }
     EXPECT_EQ(after, expected) << "before:\n" << describeListing(before) << "after:\n" << describeListing(after);
 }
@@ -161,7 +166,7 @@ void expectFolder(const FolderListing& before, const FolderListing& after, const
 class MazeOutputFileTest : public ::testing::Test {
 protected:
     // A fresh folder for each case, with the case's destination made in it.
-    bool prepare(const DestinationCase& tc, ScratchDir& dir, Mounts& mounts, std::string* skip)
+    bool prepare(const DestinationCase& tc, const ScratchDir& dir, Mounts& mounts, std::string* skip)
     {
         // Large enough that neither tool's file fits in 2048 bytes or in 16 KiB.
         return dir.valid() &&
@@ -189,7 +194,8 @@ TEST_F(MazeOutputFileTest, PicturesNeverDestroyAFile)
                                                   : std::vector<std::string>{"--picture", tc.target, "maze.txt"};
         const FolderListing before = listFolder(dir.path());
         const ToolRun run = runTool(tc.line, MAZE_CHECK_EXECUTABLE, args, dir.path());
-        ASSERT_TRUE(run.ended) << "maze-check still runs after 60 s: it waits on the destination";
+        ASSERT_TRUE(run.ended) << "maze-check still runs after 60 s, where a run takes under 0.2 s on 2 loaded cores "
+                                  "under the sanitizers: it waits on the destination";
         EXPECT_EQ(run.status, tc.written ? 0 : 2) << run.err;
         EXPECT_EQ(run.err, tc.checkError);
         if (tc.refusedFirst) {
@@ -224,7 +230,8 @@ TEST_F(MazeOutputFileTest, MazeGenNeverDestroysAFile)
         const FolderListing before = listFolder(dir.path());
         const ToolRun run = runTool(tc.line, MAZE_GEN_EXECUTABLE,
                                     {"--rows", "200", "--cols", "200", "--seed", "11", "-o", tc.target}, dir.path());
-        ASSERT_TRUE(run.ended) << "maze-gen still runs after 60 s: it waits on the destination";
+        ASSERT_TRUE(run.ended) << "maze-gen still runs after 60 s, where a run takes under 0.2 s on 2 loaded cores "
+                                  "under the sanitizers: it waits on the destination";
         EXPECT_EQ(run.status, tc.written ? 0 : 1) << run.err;
         EXPECT_EQ(run.err, tc.genError);
         EXPECT_EQ(run.out, "");

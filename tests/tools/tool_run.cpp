@@ -73,7 +73,9 @@ void listInto(const std::string& dir, const std::string& prefix, FolderListing* 
         if (S_ISREG(info.st_mode)) {
             std::string bytes;
             readFile(path, &bytes);
-            what = "file " + std::to_string(info.st_size) + " " + hashOf(bytes);
+            char mode[8];
+            std::snprintf(mode, sizeof mode, "%04o", (unsigned)(info.st_mode & 07777));
+            what = std::string("file ") + mode + " " + std::to_string(info.st_size) + " " + hashOf(bytes);
         } else if (S_ISLNK(info.st_mode)) {
             char target[4096];
             const ssize_t n = readlink(path.c_str(), target, sizeof target);

@@ -41,8 +41,8 @@ struct ToolRunOptions {
 ToolRun runTool(const std::string& line, const std::string& tool, const std::vector<std::string>& args,
                 const std::string& dir, const ToolRunOptions& options = ToolRunOptions());
 
-// What a folder holds, recursively: relative name -> "file <size> <hash of
-// the bytes>", "link -> <target>", "dir <mode>", "fifo", "char <major>,<minor>",
+// What a folder holds, recursively: relative name -> "file <mode> <size>
+// <hash of the bytes>", "link -> <target>", "dir <mode>", "fifo", "char <major>,<minor>",
 // "block ...", "socket".
 typedef std::map<std::string, std::string> FolderListing;
 FolderListing listFolder(const std::string& dir);

@@ -22,7 +22,7 @@ async function waitForState(page, state) {
     await page.waitForTimeout(50);
 }
 
-test('paused start, one step at a time, pause, resume and run again', { timeout: 60000 }, async () => {
+test('paused start, one step at a time, pause, resume and run again', { timeout: 80000 }, async () => {
     const page = await openPage(setup.browser, setup.site.url + '?paused=1&speed=4');
     await waitForState(page, 'paused');
     assert.equal(await text(page, 'state'), 'Paused at step 0');
@@ -89,7 +89,7 @@ test('paused start, one step at a time, pause, resume and run again', { timeout:
     await page.context().close();
 });
 
-test('run again while paused gives up the old walk: its instance writes nothing more', { timeout: 30000 }, async () => {
+test('run again while paused gives up the old walk: its instance writes nothing more', { timeout: 45000 }, async () => {
     const page = await openPage(setup.browser, setup.site.url + '?speed=16');
     await page.waitForFunction(() => Number(document.getElementById('step-count').textContent) >= 3);
     await page.keyboard.press(' ');

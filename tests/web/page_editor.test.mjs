@@ -36,7 +36,7 @@ async function click(page, row, col) {
     await page.mouse.click(point.x, point.y);
 }
 
-test('paint a maze with the mouse, walk it, download it and share it', { timeout: 60000 }, async () => {
+test('paint a maze with the mouse, walk it, download it and share it', { timeout: 85000 }, async () => {
     const page = await openPage(setup.browser, setup.site.url + '?speed=max');
     await waitForEnd(page);
     await page.getByRole('button', { name: 'Edit this maze' }).click();

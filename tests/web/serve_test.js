@@ -130,7 +130,8 @@ async function startExtraServer(folder, timeoutMs, maxConnections) {
 
 before(async () => {
     setTimeout(() => {
-        process.stderr.write('serve_test: watchdog: the run took more than ' + WATCHDOG_MS + ' ms\n');
+        process.stderr.write('serve_test: watchdog: the run took more than ' + WATCHDOG_MS +
+            ' ms; its slowest run measured on 2 cores beside 4 busy loops took 13.8 s\n');
         if (server) server.kill('SIGKILL');
         for (const child of extraServers) child.kill('SIGKILL');
         process.exit(1);
@@ -600,6 +601,19 @@ for (let i = 0;; i += 1) {
     fs.renameSync(link, path.join(folder, 'maze.txt'));
 }`;
 
+test('pipelined requests are answered in order, up to eight at once; a socket with more is closed', async () => {
+    const count = (answer) => answer.raw.toString('latin1').split('HTTP/1.1 200 OK').length - 1;
+    const pipelined = (n) => Array.from({length: n}, (_, i) => requestText({
+        target: i % 2 ? '/notes.txt' : '/app.js', keepAlive: i < n - 1, headers: {'Accept-Encoding': 'gzip'}})).join('');
+    const eight = await exchange(pipelined(8));
+    assert.equal(count(eight), 8);
+    const text = eight.raw.toString('latin1');
+    assert.ok(text.indexOf('text/javascript') < text.indexOf('text/plain'), 'the answers came out of order');
+    // Each request in progress holds a descriptor; no browser pipelines at all.
+    const forty = await exchange(pipelined(40));
+    assert.ok(count(forty) < 40, 'forty pipelined requests at once were all answered');
+});
+
 test('a FIFO swapped in for a served file is refused at once and SIGTERM still ends the server', async () => {
     const folder = path.join(scratch, 'fifo-page');
     fs.mkdirSync(folder);
@@ -682,17 +696,22 @@ function quiet(pid, limitMs, windows = 3) {
     });
 }
 
-// Sends gzip HEADs, each on a socket of its own, and closes them all once the server has
-// used `ticks` of processor time (it has started on them), without waiting for any answer.
+// Sends gzip HEADs, each on a socket of its own, and closes them without waiting for any
+// answer: each right after its request is written when `ticks` is 0, else all of them once the
+// server has used `ticks` of processor time (it has started on them).
 function headAndLeave(toPort, pid, targets, ticks) {
     const startTicks = processorTicks(pid);
+    const closed = [];
     const sockets = targets.map((target) => {
         const socket = net.connect(toPort, '127.0.0.1', () => {
-            socket.write(requestText({method: 'HEAD', target, toPort, headers: {'Accept-Encoding': 'gzip'}}));
+            const head = requestText({method: 'HEAD', target, toPort, headers: {'Accept-Encoding': 'gzip'}});
+            socket.write(head, () => ticks === 0 && socket.destroy());
         });
         socket.on('error', () => {});
+        closed.push(new Promise((resolve) => socket.on('close', resolve)));
         return socket;
     });
+    if (ticks === 0) return Promise.all(closed);
     return new Promise((resolve, reject) => {
         const started = Date.now();
         const timer = setInterval(() => {
@@ -743,37 +762,54 @@ test('gzip HEADs of 17 MB files that do not compress: one compression each, boun
     // compressions may hold at once is 48 MiB of files, and what finished ones leave to the
     // collector comes on top (about 80 MiB more than one alone, measured); all eight at once
     // would hold 136 MiB (about 160 MiB more, measured).
-    const spreadAnswers = await Promise.all(spread.map(head));
+    // Meanwhile, once the server is at work on them, the page is asked for: its small files do
+    // not wait behind the large ones.
+    ticks = processorTicks(pid);
+    const spreading = Promise.all(spread.map(head));
+    for (let tries = 0; tries < 12000 && processorTicks(pid) - ticks < Math.ceil(oneCompression / 10); tries += 1)
+        await new Promise((resolve) => setTimeout(resolve, 5));
+    const page = await ask(requestText({target: '/', toPort: bigPort, headers: {'Accept-Encoding': 'gzip'}}), 120000,
+                           bigPort);
+    assert.equal(page.status, 200);
+    const beforePage = processorTicks(pid) - ticks;
+    assert.ok(beforePage <= 3 * oneCompression, 'the page waited for ' + beforePage +
+                                                    ' ticks of compressions, one takes ' + oneCompression);
+    const spreadAnswers = await spreading;
     for (const answer of spreadAnswers) assert.equal(answer.status, 200);
     const spreadKiB = memoryKiB(pid, 'VmHWM');
     assert.ok(spreadKiB - aloneKiB <= 112 * 1024, 'eight compressions at once took the server from a peak of ' +
                                                    aloneKiB + ' KiB for one to ' + spreadKiB + ' KiB');
 
-    // The eight files rewritten (new versions), then forty HEADs for them, five each, that
-    // leave once the server is at work: the work stops with them, and a client that stays is
-    // answered without waiting for it.
-    const later = new Date(Date.now() + 10000);
-    for (const name of spread) fs.utimesSync(path.join(folder, name + '.data'), later, later);
-    ticks = processorTicks(pid);
-    await headAndLeave(bigPort, pid, Array.from({length: 40}, (_, i) => '/' + spread[i % 8] + '.data'),
-                       Math.ceil(oneCompression / 10));
-    const next = await ask(requestText({target: '/', toPort: bigPort, headers: {'Accept-Encoding': 'gzip'}}), 120000,
-                           bigPort);
-    assert.equal(next.status, 200);
-    assert.ok(plainBody(next).toString().includes('BIG-INDEX'));
-    const beforeNext = processorTicks(pid) - ticks;
-    assert.ok(beforeNext <= 2 * oneCompression, 'the next request waited for ' + beforeNext +
-                                                    ' ticks of work, one compression takes ' + oneCompression);
-    await quiet(pid, 120000);
-    const leftTicks = processorTicks(pid) - ticks;
-    assert.ok(leftTicks <= 3 * oneCompression,
-              'forty requests gone cost ' + leftTicks + ' ticks, one compression ' + oneCompression);
+    // Forty HEADs for new versions of the eight files, five each, that leave at once, and forty
+    // more that leave once the server is at work: the work stops with them (or never starts), and
+    // a client that stays is answered without waiting for it.
+    const forty = Array.from({length: 40}, (_, i) => '/' + spread[i % 8] + '.data');
+    const gone = [];
+    for (const [what, leaveAfter] of [['at once', 0], ['mid-way', Math.ceil(oneCompression / 10)]]) {
+        const later = new Date(Date.now() + 10000 * (gone.length + 1));
+        for (const name of spread) fs.utimesSync(path.join(folder, name + '.data'), later, later);
+        ticks = processorTicks(pid);
+        await headAndLeave(bigPort, pid, forty, leaveAfter);
+        const next = await ask(requestText({target: '/', toPort: bigPort, headers: {'Accept-Encoding': 'gzip'}}),
+                               120000, bigPort);
+        assert.equal(next.status, 200);
+        assert.ok(plainBody(next).toString().includes('BIG-INDEX'));
+        const beforeNext = processorTicks(pid) - ticks;
+        assert.ok(beforeNext <= 2 * oneCompression, 'with forty gone ' + what + ', the next request waited for ' +
+                                                        beforeNext + ' ticks, one compression takes ' + oneCompression);
+        await quiet(pid, 120000);
+        const leftTicks = processorTicks(pid) - ticks;
+        assert.ok(leftTicks <= 3 * oneCompression, 'forty requests gone ' + what + ' cost ' + leftTicks +
+                                                       ' ticks, one compression ' + oneCompression);
+        gone.push(what + ' ' + leftTicks + ' (' + beforeNext + ' before the next answer)');
+    }
 
     // Over the whole case: what compressions may hold at once, the gzip cache (64 MiB) and
     // room for the runtime; forty whole reads of the files would be 680 MiB.
     const peakKiB = memoryKiB(pid, 'VmHWM');
-    t.diagnostic('one compression ' + oneCompression + ' ticks, eight shared ' + sharedTicks + ', forty gone ' +
-                 leftTicks + ' (' + beforeNext + ' before the next answer); memory ' + startKiB + ' KiB at the start, ' +
+    t.diagnostic('one compression ' + oneCompression + ' ticks, eight shared ' + sharedTicks + ', the page ' +
+                 beforePage + ' while eight compress, forty gone ' +
+                 gone.join(', ') + '; memory ' + startKiB + ' KiB at the start, ' +
                  aloneKiB + ' KiB peak after one, ' + spreadKiB + ' after eight at once, ' + peakKiB + ' at the end');
     assert.ok(peakKiB - startKiB <= 176 * 1024,
               'the server grew from ' + startKiB + ' KiB to a peak of ' + peakKiB + ' KiB');

@@ -96,9 +96,9 @@ std::string describeMissingRows(const MazeFindings& f)
 {
     std::string line;
     if (f.scanned && f.rowsRead < f.rows) {
-        const std::string where = f.rowsRead == 0 ? "before row 1 of " + std::to_string(f.rows)
-                                                  : "after row " + std::to_string(f.rowsRead) + " of " +
-                                                        std::to_string(f.rows);
+        const std::string where = f.rowsRead == 0
+                                      ? "before row 1 of " + std::to_string(f.rows)
+                                      : "after row " + std::to_string(f.rowsRead) + " of " + std::to_string(f.rows);
         line = "rows missing: the file ends " + where + ": " + rowSpan(f.rowsRead + 1, f.rows) + " unset\n";
     }
     return line;

@@ -31,9 +31,9 @@
 struct MazeProbe;
 
 struct MazeFindings {
-    bool scanned = false;   // the counts were accepted and the rows read
-    long long rows = 0;     // the row count of the first line
-    long long rowsRead = 0; // row lines the file has before it ends (all: rows)
+    bool scanned = false;           // the counts were accepted and the rows read
+    long long rows = 0;             // the row count of the first line
+    long long rowsRead = 0;         // row lines the file has before it ends (all: rows)
     long long lineAfterCounts = 0;  // the file's line where the first row line stands
 
     // Lines after the last row: how many (a last one without a line feed

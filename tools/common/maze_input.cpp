@@ -43,14 +43,22 @@ std::string refusedType(mode_t mode)
 
 // A new temporary file with no name, open for reading and writing; -1 with
 // *why set when none can be made.
+// A file with no name in `dir`, where the system has them; -1 otherwise.
+int openNamelessFile(const std::string& dir)
+{
+#ifdef O_TMPFILE
+    return open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+#else
+    (void)dir;
+    return -1;
+#endif
+}
+
 int makeNamelessFile(std::string* why)
 {
     const char* folder = std::getenv("TMPDIR");
     const std::string dir = folder != nullptr && folder[0] != '\0' ? folder : "/tmp";
-    int fd = -1;
-#ifdef O_TMPFILE
-    fd = open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-#endif
+    int fd = openNamelessFile(dir);
     if (fd < 0) {
         std::string name = dir + "/maze-check-XXXXXX";
         std::vector<char> buffer(name.begin(), name.end());
@@ -206,7 +214,7 @@ int openMazeInput(const char* name, std::string* why)
     return result;
 }
 
-MazeReadBuffer::MazeReadBuffer(int fd) : fd(fd) {}
+MazeReadBuffer::MazeReadBuffer(int fd) : fd(fd), buffer() {}
 
 MazeReadBuffer::int_type MazeReadBuffer::underflow()
 {

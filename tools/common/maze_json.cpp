@@ -124,8 +124,8 @@ json findings(const MazeProbe& probe)
 {
     const MazeFindings& f = probe.findings;
     json found;
-    found["rows_missing"] = f.scanned && f.rowsRead < f.rows ? json{{"rows", f.rows}, {"rows_in_file", f.rowsRead}}
-                                                             : json(nullptr);
+    found["rows_missing"] =
+        f.scanned && f.rowsRead < f.rows ? json{{"rows", f.rows}, {"rows_in_file", f.rowsRead}} : json(nullptr);
     found["extra_lines"] =
         f.scanned && f.extraLines > 0 ? json{{"count", f.extraLines}, {"first_line", f.firstExtraLine}} : json(nullptr);
     found["line_ends"] = {{"kind", mazeLineEndKind(f)},

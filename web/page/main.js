@@ -111,6 +111,7 @@ async function runFromAddress() {
         } else if (params.get('seed') !== null) {
             await runGenerated(params, choice);
         } else {
+            controller.setLoading('the shipped maze');
             const program = await createProgram({});
             const shipped = program.FS.readFile(MAZE_FILE);
             releaseProgram(program);
@@ -176,7 +177,7 @@ export function startPage() {
             return current !== null && current.grid ? current.grid : null;
         },
     });
-    createOverviewControls(view, { editing: () => controller.isEditing() });
+    createOverviewControls(view, { editing: () => controller.isEditing(), twoFingers: () => editor.cancelStroke() });
     // A second share link opened in the same tab changes only the fragment.
     window.addEventListener('hashchange', () => {
         if (location.hash.startsWith('#maze=')) runFromAddress();

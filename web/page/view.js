@@ -117,6 +117,7 @@ export function createOverview(canvas, inset = null) {
     let reducedDirty = null;
     let lastInset = 0;
     let cameraListener = () => {};
+    const panRest = { row: 0, col: 0 };  // a drag's part of a cell not yet moved
 
     function room() {
         return Math.max(120, Math.min(canvas.parentElement?.parentElement?.clientWidth || ROOM, ROOM));
@@ -293,6 +294,7 @@ export function createOverview(canvas, inset = null) {
         canvas.dataset.originRow = String(originRow);
         canvas.dataset.originCol = String(originCol);
         canvas.dataset.follow = follow ? 'true' : 'false';
+        if (inset !== null) inset.hidden = rows === 0 || fitsWhole();
         cameraListener();
         schedule();
     }
@@ -393,14 +395,16 @@ export function createOverview(canvas, inset = null) {
     }
 
     // The whole maze in a corner, the view's part outlined; redrawn at most
-    // twice a second (the walk's marks come and go faster than that).
+    // twice a second, and on the largest mazes (whose whole picture takes
+    // longer to scale down) every few seconds.
     function drawInset() {
         if (inset === null) return;
         const whole = fitsWhole();
         inset.hidden = whole;
         if (whole) return;
         const now = performance.now();
-        if (now - lastInset < 500 && inset.width > 1) {
+        const every = Math.max(500, Math.min(4000, (rows * cols) / 8000));
+        if (now - lastInset < every && inset.width > 1) {
             schedule();
             return;
         }
@@ -563,8 +567,16 @@ export function createOverview(canvas, inset = null) {
         // Moves the view by canvas pixels; a move by hand ends following.
         panBy(dx, dy) {
             const before = [originRow, originCol];
-            originRow += dy / cell;
-            originCol += dx / cell;
+            // Moves of less than a cell add up rather than being lost.
+            const step = cell >= 1 ? 1 : block;
+            panRest.row += dy / cell;
+            panRest.col += dx / cell;
+            const byRows = Math.trunc(panRest.row / step) * step;
+            const byCols = Math.trunc(panRest.col / step) * step;
+            panRest.row -= byRows;
+            panRest.col -= byCols;
+            originRow += byRows;
+            originCol += byCols;
             clampOrigin();
             if (before[0] !== originRow || before[1] !== originCol) {
                 follow = false;
