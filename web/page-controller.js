@@ -160,9 +160,18 @@ function createController(panel, view) {
     function pageStep(owner, row, col, arrival, code, number, depth, loopRuleOn) {
         if (owner !== run) return;
         owner.steps.push([row, col, arrival, depth, loopRuleOn ? 1 : 0]);
+        owner.tries.push([]);
         owner.lastCell = { row, col };
         owner.lastCode = code;
         view.step(row, col, depth);
+    }
+
+    const DIRECTION_NAMES = ['up', 'down', 'right', 'left'];
+    const RESULT_NAMES = ['outside', 'back', 'wall', 'start', 'unset', 'refused', 'closed', 'open'];
+
+    function pageTry(owner, row, col, direction, result) {
+        if (owner !== run) return;
+        owner.tries[owner.tries.length - 1].push({ row, col, dir: DIRECTION_NAMES[direction], result: RESULT_NAMES[result] });
     }
 
     function pageLoopRule(owner, row, col, number) {
@@ -289,7 +298,7 @@ function createController(panel, view) {
         panel.showName(label || name);
         panel.showPrediction(['Working it out.'], '');
         const owner = {
-            bytes, name, grid: null, steps: [], stepsDone: 0, lastCell: null, lastCode: -1, loopStep: -1, loopCell: null,
+            bytes, name, grid: null, steps: [], tries: [], stepsDone: 0, lastCell: null, lastCode: -1, loopStep: -1, loopCell: null,
             inStart: false, startTime: performance.now(), endTime: 0, exitStatus: null, verdict: '',
         };
         run = owner;
@@ -313,6 +322,7 @@ function createController(panel, view) {
             pageDelay: (milliseconds, isStart) => pageDelay(owner, milliseconds, isStart),
             pageStep: (...args) => pageStep(owner, ...args),
             pageLoopRule: (...args) => pageLoopRule(owner, ...args),
+            pageTry: (...args) => pageTry(owner, ...args),
         }).catch((error) => {
             if (owner === run) {
                 panel.say('Cannot start the program: ' + error.message);
@@ -404,6 +414,8 @@ function createController(panel, view) {
                 cols: size.cols,
                 codes: Array.from(view.codes()),
                 steps: run ? run.steps.slice() : [],
+                // For each step, the tries made after it and before the next.
+                tries: run ? run.tries.map((list) => list.slice()) : [],
                 stepsDone: run ? run.stepsDone : 0,
                 exitStatus: run ? run.exitStatus : null,
                 reachedFinish: run ? run.exitStatus === 0 && run.lastCode === 3 : false,

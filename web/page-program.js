@@ -5,7 +5,8 @@
 // Usage:
 //     const run = await startProgramRun(bytes, {
 //         canvas, stdout(byte), stderr(byte), onExit(status),
-//         pageDelay(milliseconds, isStart) -> Promise, pageStep(row, col, arrival, code, number, depth, loopOn) });
+//         pageDelay(milliseconds, isStart) -> Promise, pageStep(row, col, arrival, code, number, depth, loopOn),
+//         pageTry(row, col, direction, result) });
 //     const prediction = await predictMaze(bytes, name);   // { report, status, seconds, pauses, probe }
 //     const made = await generateMazeBytes(options);       // { bytes } or { problem }
 //
@@ -82,9 +83,11 @@ async function startProgramRun(bytes, hooks) {
         pageDelay: hooks.pageDelay,
         pageStep: hooks.pageStep,
         pageLoopRule: hooks.pageLoopRule,
+        pageTry: hooks.pageTry || ignoreByte,
     });
     program.FS.writeFile(MAZE_FILE, bytes);
     program.ccall('pageWatchWalk', null, [], []);
+    program.ccall('pageWatchTries', null, [], []);
     program.callMain([]);
     return program;
 }
