@@ -15,7 +15,7 @@ install(FILES ${MAZE_CONTAINERS_HEADERS} ${MAZE_SPRITE_HEADERS}
     DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/maze)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
-# The example's sheets, drawn by tools/make_sprites whenever the tools are
+# The example's sheets, drawn by tools/sheets/make_sprites whenever the tools are
 # built, go where the maze program's files go, with their frame layout
 # beside them: a game finds them as MAZE_DATA_DIR (CMake) or pkgdatadir
 # (pkg-config).

@@ -1,6 +1,7 @@
 #!/bin/sh
-# Writes the picture of the sprite example for the README: a headless run
-# with a fixed seed, its last frame saved and converted to PNG.
+# Writes the picture of the sprite example for the library guide
+# (docs/library.md): a headless run with a fixed seed, its last frame saved
+# and converted to PNG.
 #
 # Usage: scripts/demo-screenshot.sh [run folder] [output file]
 #   run folder   holds sprite_demo and its sheets (default: build/run; build it first)

@@ -4,8 +4,8 @@
 # against it with find_package and with pkg-config; any missing header,
 # library, package file or SDL requirement fails a build. Each way also
 # builds installed_files (both include forms, the version header against the
-# package's version, the installed sheets) and the README's example, taken
-# from README.md as it stands and run for a few frames. "subproject": pulls
+# package's version, the installed sheets) and the library guide's first
+# walker, taken from docs/library.md as it stands and run for a few frames. "subproject": pulls
 # the source folder in with FetchContent.
 #
 # usage: consumer_test.sh installed|subproject BUILD_DIR SOURCE_DIR CXX [EXTRA_FLAGS]
@@ -43,21 +43,21 @@ run_consumer() {
     }
 }
 
-# The first C++ block of the README's library section, exactly as written.
+# The first C++ block of the library guide's first walker, exactly as written.
 extract_readme_example() {
     awk '
-        /^## / { in_section = ($0 == "## The sprite and container layers in your own game") }
+        /^## / { in_section = ($0 == "## A first walker") }
         in_section && !done && /^```cpp$/ { copying = 1; next }
         copying && /^```$/ { copying = 0; done = 1 }
         copying { print }
-    ' "$source/README.md" >"$1"
+    ' "$source/docs/library.md" >"$1"
     if [ ! -s "$1" ]; then
-        echo "consumer_test: README.md has no C++ example in its library section" >&2
+        echo "consumer_test: docs/library.md has no C++ example under \"## A first walker\"" >&2
         exit 1
     fi
 }
 
-# The README's example ends after the frame count it is given; the watchdog
+# The guide's example ends after the frame count it is given; the watchdog
 # stops one that does not.
 readme_frames=30
 run_readme_example() {
@@ -67,9 +67,9 @@ run_readme_example() {
     if [ "$status" -ne 0 ]; then
         cat "$work/readme.log" >&2
         if [ "$status" -eq 124 ]; then
-            echo "consumer_test: the README's example ($1) ran 30 s without ending after $readme_frames frames" >&2
+            echo "consumer_test: the guide's example ($1) ran 30 s without ending after $readme_frames frames" >&2
         else
-            echo "consumer_test: the README's example ($1) failed with status $status" >&2
+            echo "consumer_test: the guide's example ($1) failed with status $status" >&2
         fi
         exit 1
     fi
@@ -134,7 +134,7 @@ quietly "$cxx" -std=c++17 -Wall -Wextra -Wpedantic -Werror $flags \
     $(PKG_CONFIG_PATH="$pc_dirs" pkg-config --cflags --libs maze-sprite)
 run_consumer pkg-config "$work/consumer-pc"
 
-step "pkg-config maze-sprite: installed files and the README's example"
+step "pkg-config maze-sprite: installed files and the guide's example"
 pc() {
     PKG_CONFIG_PATH="$pc_dirs" pkg-config "$@"
 }
