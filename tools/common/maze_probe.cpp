@@ -408,6 +408,7 @@ void finishProbe(const char* path, MazeProbe* probe)
         probe->routeCells = route.cells;
         probe->routeEndRow = route.endRow;
         probe->routeEndCol = route.endCol;
+        probe->routeVisited = route.visited;
     }
     scanMazeFile(path, &probe->unknown, &probe->indexErrorSource);
 }
