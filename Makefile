@@ -113,7 +113,7 @@ web: deps-web
 
 # Serves the page on http://127.0.0.1:$(WEB_PORT)/ until Ctrl-C.
 web-serve: web
-	node web/serve.js $(BUILD)/page $(WEB_PORT)
+	node web/server/serve.js $(BUILD)/page $(WEB_PORT)
 
 # Lighthouse on the page as web-serve serves it, in headless Chromium: prints the
 # four category scores and fails below 0.95; the report lands in $(BUILD)/.

@@ -57,7 +57,7 @@ const trace = desktopRun.stderr;
 rmSync(desk, { recursive: true, force: true });
 
 // ---- The page ---------------------------------------------------------------------
-const server = spawn('node', [path.join(root, 'web/serve.js'), site, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+const server = spawn('node', [path.join(root, 'web/server/serve.js'), site, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
 const url = await new Promise((resolve) => {
     let said = '';
     server.stdout.on('data', (chunk) => {

@@ -15,7 +15,7 @@ const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 const pageDir = path.resolve(process.argv[2] || path.join(root, 'build/page'));
 const assets = path.join(root, 'assets');
 
-const server = spawn('node', [path.join(root, 'web/serve.js'), pageDir, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+const server = spawn('node', [path.join(root, 'web/server/serve.js'), pageDir, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
 const url = await new Promise((resolve, reject) => {
     let said = '';
     server.stdout.on('data', (chunk) => {

@@ -1,9 +1,9 @@
-// web-audit.mjs - Lighthouse on the maze page as web/serve.js serves it; fails below 0.95.
+// web-audit.mjs - Lighthouse on the maze page as web/server/serve.js serves it; fails below 0.95.
 //
 // Usage (make web-audit builds the page first and runs this):
 //     node scripts/web-audit.mjs <page folder> <report folder>
 //
-// Starts `node web/serve.js <page folder> 0` on a free port of 127.0.0.1, runs Lighthouse (the
+// Starts `node web/server/serve.js <page folder> 0` on a free port of 127.0.0.1, runs Lighthouse (the
 // pinned npm package) in Debian's Chromium (CHROME_PATH, or chromium on PATH; headless, a
 // fresh profile) for performance, accessibility, best practices and SEO with Lighthouse's
 // default settings (a mobile device, simulated throttling), prints the four scores and every
@@ -22,7 +22,7 @@ import lighthouse from 'lighthouse';
 const CATEGORIES = ['performance', 'accessibility', 'best-practices', 'seo'];
 const MINIMUM = 0.95;
 const WATCHDOG_MS = 240000;
-const SERVE_JS = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', 'web', 'serve.js');
+const SERVE_JS = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', 'web', 'server', 'serve.js');
 
 const cleanups = [];
 

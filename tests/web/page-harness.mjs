@@ -1,5 +1,5 @@
 // page-harness.mjs - what the page's browser tests share: the built page
-// served by web/serve.js on a free port of 127.0.0.1, one headless Chromium
+// served by web/server/serve.js on a free port of 127.0.0.1, one headless Chromium
 // (Debian's, found on PATH) for all the cases of a file, the desktop
 // program and maze-check run on the same mazes, and a watchdog per case.
 //
@@ -42,12 +42,12 @@ export function scratchFolder(label) {
 }
 
 // The built page (or the folder `source`) copied into a scratch folder
-// (with a mazes/ folder for ?maze=), served by web/serve.js on a free port.
+// (with a mazes/ folder for ?maze=), served by web/server/serve.js on a free port.
 export async function startSite(source = env.web) {
     const folder = scratchFolder('site');
     cpSync(source, folder, { recursive: true });
     mkdirSync(path.join(folder, 'mazes'));
-    const server = spawn('node', [path.join(env.source, 'web/serve.js'), folder, '0'], { stdio: ['ignore', 'pipe', 'pipe'] });
+    const server = spawn('node', [path.join(env.source, 'web/server/serve.js'), folder, '0'], { stdio: ['ignore', 'pipe', 'pipe'] });
     const url = await new Promise((resolve, reject) => {
         let said = '';
         const timer = setTimeout(() => reject(new Error('serve.js did not start in 10 s: ' + said)), 10000);

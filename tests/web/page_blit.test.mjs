@@ -1,4 +1,4 @@
-// The page's blit path (web/page_blit.cpp) against Emscripten's own SDL
+// The page's blit path (web/glue/page_blit.cpp) against Emscripten's own SDL
 // port, in Chromium: the probe (page_blit_probe.cpp) runs each case through
 // both and compares the canvases pixel for pixel; here every case must come
 // out the same, and the probe must have run them all.

@@ -1,4 +1,4 @@
-// page_blit_probe.cpp - the page's blit path (web/page_blit.cpp) beside
+// page_blit_probe.cpp - the page's blit path (web/glue/page_blit.cpp) beside
 // Emscripten's own SDL port, in a browser: every case runs one sequence of
 // SDL calls twice on the same starting canvas, once through the port's
 // functions and once through the page's, and compares the canvases pixel
@@ -6,7 +6,7 @@
 // the canvas alone until the screen's update, the port paints at once.
 //
 // Prints one line a case, "same NAME" or "DIFFERS NAME: ...", then "done N".
-// Built by em++ with web/page_blit.cpp and web/page_blit.js (tests/web's
+// Built by em++ with web/glue/page_blit.cpp and web/glue/page_blit.js (tests/web's
 // CMakeLists.txt) and run by page_blit.test.mjs.
 
 #include <cstdio>

@@ -1,4 +1,4 @@
-// serve_test.js - web/serve.js as a child process, asked over raw sockets.
+// serve_test.js - web/server/serve.js as a child process, asked over raw sockets.
 //
 // Usage: node tests/web/serve_test.js
 //
@@ -19,7 +19,7 @@ const path = require('node:path');
 const {test, before, after} = require('node:test');
 const zlib = require('node:zlib');
 
-const SERVE_JS = path.join(__dirname, '..', '..', 'web', 'serve.js');
+const SERVE_JS = path.join(__dirname, '..', '..', 'web', 'server', 'serve.js');
 const TIMEOUT_MS = 600;
 const MAX_CONNECTIONS = 8;
 const WATCHDOG_MS = 60000;

@@ -1,5 +1,5 @@
 // The maze program's web page in a real browser: the page from the web build,
-// served from 127.0.0.1 by web/serve.js, opened in headless Chromium with a
+// served from 127.0.0.1 by web/server/serve.js, opened in headless Chromium with a
 // virtual-time budget (which fast-forwards the walk's pauses) long enough for
 // the whole walk. Chromium writes the page's DOM when the budget is spent.
 // Each case runs the desktop program on the same maze beside it (without its
@@ -16,6 +16,7 @@
 #include "size_cases.h"
 #include "walk_trace.h"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -28,7 +29,6 @@ namespace {
 
 // The real ImageMagick: a convert found earlier on PATH may be something else.
 const char* const CONVERT = "/usr/bin/convert";
-const char* const PAGE_FILES[] = {"index.html", "maze-page.js", "maze.js", "maze.wasm", "maze.data"};
 const char* const TILE_FILES[] = {"Start.bmp", "Finish.bmp", "Wall.bmp", "Empty.bmp", "Navigator.bmp"};
 // The shipped maze's walk takes 2 s and 201 steps of 150 ms: about 32 s of virtual time.
 const int VIRTUAL_TIME_BUDGET_MS = 120000;
@@ -44,6 +44,28 @@ const int CELLS = 600 / TILE;
 const char* const PROMPT_PROBE =
     "<script>window.prompt = function () {"
     " document.documentElement.setAttribute('data-prompted', 'yes'); return null; };</script>\n";
+
+// Copies every file of the built page (its modules, the program and its data) into the folder `site`.
+// Returns the name of the file that could not be copied, or "" when all were.
+std::string copyPageFiles(const std::string& site)
+{
+    DIR* folder = opendir(MAZE_WEB_DIR);
+    if (folder == nullptr) return MAZE_WEB_DIR;
+    std::string failed;
+    int copied = 0;
+    while (const dirent* entry = readdir(folder)) {
+        const std::string from = std::string(MAZE_WEB_DIR) + "/" + entry->d_name;
+        struct stat info {};
+        if (stat(from.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+        if (!copyFile(from, site + "/" + entry->d_name)) {
+            failed = entry->d_name;
+            break;
+        }
+        ++copied;
+    }
+    closedir(folder);
+    return copied == 0 && failed.empty() ? std::string(MAZE_WEB_DIR) + " (empty)" : failed;
+}
 
 //------------------------------------------------------------------------------------------------------
 // Reading the serialised page
@@ -107,7 +129,7 @@ bool elementText(const std::string& dom, const std::string& id, std::string* tex
 // The server and the browser
 //------------------------------------------------------------------------------------------------------
 
-// web/serve.js on a free port of 127.0.0.1, stopped with the object.
+// web/server/serve.js on a free port of 127.0.0.1, stopped with the object.
 class PageServer {
 public:
     // Starts the server on the folder and waits for its "serving ... at URL" line. False, with why(), if it
@@ -116,7 +138,7 @@ public:
     {
         ChildOptions o;
         o.program = MAZE_NODE;
-        o.args = {std::string(MAZE_SOURCE_DIR) + "/web/serve.js", root, "0"};
+        o.args = {std::string(MAZE_SOURCE_DIR) + "/web/server/serve.js", root, "0"};
         o.stdoutPath = logFolder + "/server.out";
         o.stderrPath = logFolder + "/server.err";
         o.stopSignal = SIGTERM;
@@ -225,9 +247,9 @@ std::string generatedMaze()
     return text;
 }
 
-// Put after the page's script: with no seed in the address yet, a random
-// number source that gives 5, and a click on "New maze".
-const char* const NEW_MAZE_CLICK = "<script>if (!location.search.includes('seed=')) {"
+// Put after the page's script, and a module script too, so that it runs after the page's: with no
+// seed in the address yet, a random number source that gives 5, and a click on "New maze".
+const char* const NEW_MAZE_CLICK = "<script type=\"module\">if (!location.search.includes('seed=')) {"
                                    " crypto.getRandomValues = function (values) { values[0] = 5; return values; };"
                                    " document.getElementById('new-maze').click(); }</script>\n";
 
@@ -264,17 +286,16 @@ protected:
         site = dir.path() + "/site";
         ASSERT_EQ(mkdir(site.c_str(), 0700), 0);
         ASSERT_EQ(mkdir((site + "/mazes").c_str(), 0700), 0);
-        for (const char* file : PAGE_FILES)
-            ASSERT_TRUE(copyFile(std::string(MAZE_WEB_DIR) + "/" + file, site + "/" + file)) << file;
+        ASSERT_EQ(copyPageFiles(site), "") << "cannot copy the built page's file";
 
         std::string page;
         ASSERT_TRUE(readFile(site + "/index.html", &page));
-        const size_t scripts = page.find("<script src=\"maze-page.js\">");
-        ASSERT_NE(scripts, std::string::npos) << "the page does not load maze-page.js";
+        const std::string pageScript = "<script type=\"module\" src=\"start.js\"></script>\n";
+        const size_t scripts = page.find(pageScript);
+        ASSERT_NE(scripts, std::string::npos) << "the page does not load start.js";
         page.insert(scripts, PROMPT_PROBE);
         const PageCase& c = GetParam();
         if (c.clickNewMaze) {
-            const std::string pageScript = "<script src=\"maze-page.js\"></script>\n";
             const size_t after = page.find(pageScript);
             ASSERT_NE(after, std::string::npos);
             page.insert(after + pageScript.size(), NEW_MAZE_CLICK);
@@ -484,8 +505,7 @@ TEST_P(WebPageSizeTest, AcceptsOrRefusesTheSizeAsTheDesktopProgram)
     ASSERT_EQ(mkdir(site.c_str(), 0700), 0);
     ASSERT_EQ(mkdir((site + "/mazes").c_str(), 0700), 0);
     ASSERT_EQ(mkdir(desktop.c_str(), 0700), 0);
-    for (const char* file : PAGE_FILES)
-        ASSERT_TRUE(copyFile(std::string(MAZE_WEB_DIR) + "/" + file, site + "/" + file)) << file;
+    ASSERT_EQ(copyPageFiles(site), "") << "cannot copy the built page's file";
     for (const char* tile : TILE_FILES)
         ASSERT_TRUE(copyFile(std::string(MAZE_RUN_DIR) + "/" + tile, desktop + "/" + tile)) << tile;
     const std::string maze = sizeCaseText(c);

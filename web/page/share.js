@@ -1,4 +1,4 @@
-// page-share.js - a maze in a link: the maze file's text compressed
+// share.js - a maze in a link: the maze file's text compressed
 // (deflate) into the address's fragment, "#maze=<base64url>", so no server
 // keeps it; and the way back from such a link to the maze's bytes.
 //
@@ -9,32 +9,34 @@
 // Limits: links longer than SHARE_LIMIT characters are refused with a word
 // to download the maze instead; browsers and mail programs cut longer ones.
 
-const SHARE_LIMIT = 32000;
+import { byId, textToBytes } from './util.js';
+
+export const SHARE_LIMIT = 32000;
 const SHARE_PREFIX = '#maze=';
 
-async function deflate(bytes, mode) {
+export async function deflate(bytes, mode) {
     const stream = new Blob([bytes]).stream().pipeThrough(
         mode === 'compress' ? new CompressionStream('deflate-raw') : new DecompressionStream('deflate-raw'));
     return new Uint8Array(await new Response(stream).arrayBuffer());
 }
 
-function toBase64Url(bytes) {
+export function toBase64Url(bytes) {
     let binary = '';
     for (let i = 0; i < bytes.length; i += 0x8000) binary += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
     return btoa(binary).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
 }
 
-function fromBase64Url(text) {
+export function fromBase64Url(text) {
     const binary = atob(text.replace(/-/g, '+').replace(/_/g, '/'));
     return textToBytes(binary);
 }
 
-async function shareLink(text) {
+export async function shareLink(text) {
     const packed = toBase64Url(await deflate(textToBytes(text), 'compress'));
     return location.origin + location.pathname + SHARE_PREFIX + packed;
 }
 
-async function shareMaze(text) {
+export async function shareMaze(text) {
     const note = byId('share-note');
     const link = await shareLink(text);
     note.replaceChildren();
@@ -55,7 +57,7 @@ async function shareMaze(text) {
 }
 
 // The maze a link's fragment holds, or null when it holds none.
-async function sharedMazeBytes(hash) {
+export async function sharedMazeBytes(hash) {
     if (!hash.startsWith(SHARE_PREFIX)) return null;
     return deflate(fromBase64Url(hash.slice(SHARE_PREFIX.length)), 'decompress');
 }

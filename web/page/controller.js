@@ -1,4 +1,4 @@
-// page-controller.js - the page's state machine: it starts a fresh program
+// controller.js - the page's state machine: it starts a fresh program
 // instance for every run, paces the program's pauses, keeps the walk's own
 // record of steps and tells the panel and the view what to show.
 //
@@ -26,17 +26,23 @@
 //   From every state but editing: Run again, New maze, a chosen or dropped
 //   file -> loading (the old instance is given up); Edit -> editing.
 //
-// Pacing: the program's every pause calls pageDelay (page_pace.cpp). It
+// Pacing: the program's every pause calls pageDelay (glue/page_pace.cpp). It
 // lasts the program's milliseconds divided by the speed ("max": no pause,
 // with a turn for the browser once a frame), and while paused it holds until
 // Resume or One step. One step lets the step whose picture is shown finish
 // (its trace line "pos x:..") and holds the next.
 
-const yieldChannel = new MessageChannel();
+import { byId, plural, formatSeconds } from './util.js';
+import { predictMaze, startProgramRun } from './program.js';
+
+let yieldChannel = null;
 const yieldWaiters = [];
-yieldChannel.port1.onmessage = () => yieldWaiters.shift()();
 
 function yieldToBrowser() {
+    if (yieldChannel === null) {
+        yieldChannel = new MessageChannel();
+        yieldChannel.port1.onmessage = () => yieldWaiters.shift()();
+    }
     return new Promise((resolve) => {
         yieldWaiters.push(resolve);
         yieldChannel.port2.postMessage(null);
@@ -49,7 +55,7 @@ const STATE_WORDS = {
     walking: () => 'Walking',
 };
 
-function createController(panel, view) {
+export function createController(panel, view) {
     let state = 'loading';
     let run = null;           // the current run; callbacks of any other are ignored
     let paused = false;
@@ -59,6 +65,7 @@ function createController(panel, view) {
     let refreshQueued = false;
     let clock = 0;
     let editing = null;       // the editor, once it is attached
+    let lastRun = null;       // the run given up for the editor, for Run again and Close
     const never = new Promise(() => {});
 
     function setState(next) {
@@ -425,4 +432,3 @@ function createController(panel, view) {
         },
     };
 }
-let lastRun = null;

@@ -1,5 +1,9 @@
-// page-main.js - the page's start: the panel, the view, the editor and the
-// controller put together, and the maze the address names run.
+// main.js - the page put together: the panel, the view, the editor and the
+// controller, and the maze the address names run.
+//
+// Usage (start.js, the page's one module script, does this):
+//     import { startPage } from './main.js';
+//     startPage();
 //
 // The address: a shared maze in the fragment (#maze=...); else ?maze=<URL>,
 // fetched relative to the page; else ?seed=N, a maze made by the generator
@@ -9,8 +13,19 @@
 // or max) starts at that speed, ?paused=1 starts paused before the first
 // step.
 
-const view = createOverview(byId('overview'));
+import { byId } from './util.js';
+import { MAZE_FILE, createProgram, generateMazeBytes, routeUnloadToPagehide } from './program.js';
+import { createOverview } from './view.js';
+import { createPanel } from './panel.js';
+import { createEditor } from './editor.js';
+import { sharedMazeBytes } from './share.js';
+import { createController } from './controller.js';
+
+// Made by startPage, once the document is there.
+let view = null;
+let panel = null;
 let controller = null;
+let editor = null;
 // Every way of choosing a maze takes a new number; one that had to wait
 // (the address's fetch, the program's first download, a file being read)
 // runs only if nothing was chosen meanwhile, so a file chosen while the
@@ -20,35 +35,6 @@ function choose() {
     latestChoice += 1;
     return latestChoice;
 }
-const panel = createPanel({
-    pause: () => controller.togglePause(),
-    step: () => controller.oneStep(),
-    restart: () => {
-        choose();
-        controller.restart();
-    },
-    edit: () => controller.edit(editor),
-    speed: () => controller.speedChanged(),
-    newMaze: () => newRandomMaze(),
-    file: (file) => runFile(file),
-    editing: () => controller.isEditing(),
-});
-controller = createController(panel, view);
-const editor = createEditor(view, {
-    walk: (bytes, name, label) => {
-        choose();
-        controller.startRun(bytes, name, label);
-    },
-    closed: (runAgain) => {
-        controller.editorClosed();
-        if (runAgain) controller.restart();
-    },
-    say: (text) => panel.say(text),
-    currentGrid: () => {
-        const current = controller.current();
-        return current !== null && current.grid ? current.grid : null;
-    },
-});
 
 // A whole number from the address; NaN for anything else.
 function numberParam(params, name, fallback) {
@@ -128,10 +114,43 @@ function newRandomMaze() {
     runGenerated(params);
 }
 
-(function start() {
+// Starts the page once its document is parsed (module scripts run then).
+export function startPage() {
+    routeUnloadToPagehide();
+    byId('canvas').addEventListener('contextmenu', (event) => event.preventDefault());
+    view = createOverview(byId('overview'));
+    panel = createPanel({
+        pause: () => controller.togglePause(),
+        step: () => controller.oneStep(),
+        restart: () => {
+            choose();
+            controller.restart();
+        },
+        edit: () => controller.edit(editor),
+        speed: () => controller.speedChanged(),
+        newMaze: () => newRandomMaze(),
+        file: (file) => runFile(file),
+        editing: () => controller.isEditing(),
+    });
+    controller = createController(panel, view);
+    editor = createEditor(view, {
+        walk: (bytes, name, label) => {
+            choose();
+            controller.startRun(bytes, name, label);
+        },
+        closed: (runAgain) => {
+            controller.editorClosed();
+            if (runAgain) controller.restart();
+        },
+        say: (text) => panel.say(text),
+        currentGrid: () => {
+            const current = controller.current();
+            return current !== null && current.grid ? current.grid : null;
+        },
+    });
     const params = new URLSearchParams(location.search);
     if (params.get('speed') !== null) panel.setSpeed(params.get('speed'));
     if (params.get('paused') === '1') controller.startPaused();
     window.mazePage = { record: () => controller.record() };
     runFromAddress();
-})();
+}

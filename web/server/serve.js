@@ -1,7 +1,7 @@
 // serve.js - serves the maze page's folder on 127.0.0.1 only.
 //
 // Usage:
-//     node web/serve.js <folder> [port]
+//     node web/server/serve.js <folder> [port]
 //
 // Serves the files under <folder> (GET and HEAD; "/" is index.html) on 127.0.0.1 at the port,
 // 8000 when none is given; port 0 takes any free one. Once it listens it writes one line to

@@ -1,4 +1,4 @@
-// page-panel.js - the page's controls and read-outs: the buttons, the speed,
+// panel.js - the page's controls and read-outs: the buttons, the speed,
 // the keys, the live status, the prediction and the program's two streams.
 // It shows what the controller tells it and hands the user's acts back to
 // the controller; it decides nothing.
@@ -6,6 +6,8 @@
 // Usage:
 //     const panel = createPanel({ pause(), step(), restart(), edit(), speed(value), newMaze(), file(File) });
 //     panel.showState('Walking'); panel.showStep(12, { row: 3, col: 4 });
+
+import { byId } from './util.js';
 
 // A byte stream shown in a <pre>, inside `box` (shown once bytes arrive):
 // bytes are decoded as UTF-8 and appended once a frame, so a fast walk
@@ -15,7 +17,7 @@
 // be laid out whole every frame (a long walk's trace runs to megabytes).
 const STREAM_BLOCK_CHARS = 4096;
 
-function createStreamView(element, box) {
+export function createStreamView(element, box) {
     let decoder = new TextDecoder();
     let pending = [];
     let block = null;         // the block being filled
@@ -70,9 +72,9 @@ function createStreamView(element, box) {
     };
 }
 
-const SPEEDS = ['0.25', '0.5', '1', '2', '4', '16', 'max'];
+export const SPEEDS = ['0.25', '0.5', '1', '2', '4', '16', 'max'];
 
-function createPanel(actions) {
+export function createPanel(actions) {
     const el = {
         pause: byId('pause'),
         step: byId('step'),

@@ -1,4 +1,4 @@
-// page-view.js - the whole-maze view (#overview): every cell of the maze
+// view.js - the whole-maze view (#overview): every cell of the maze
 // scaled to fit, the part the program's 600 by 600 picture shows outlined,
 // and the walk as the program reports it: the cells on the current path
 // from the entry to the navigator, the dead ends it backed out of, the cell
@@ -14,7 +14,7 @@
 // smoothing, so any accepted size (up to 4096 by 4096) draws in one pass.
 
 // The colours of the cell classes; tests read them back from the canvas.
-const CELL_COLOURS = {
+export const CELL_COLOURS = {
     wall: [43, 47, 58],
     floor: [232, 228, 218],
     start: [196, 178, 92],
@@ -23,10 +23,10 @@ const CELL_COLOURS = {
     path: [47, 111, 223],
     deadEnd: [232, 150, 40],
 };
-const PROGRAM_CELLS = 30; // the program's 600 by 600 picture, 20 pixels a cell
-const ENTRY = { row: 0, col: 3 };
+export const PROGRAM_CELLS = 30; // the program's 600 by 600 picture, 20 pixels a cell
+export const ENTRY = { row: 0, col: 3 };
 
-function colourOfCode(code) {
+export function colourOfCode(code) {
     switch (code) {
     case 0: return CELL_COLOURS.start;
     case 1: return CELL_COLOURS.wall;
@@ -36,7 +36,7 @@ function colourOfCode(code) {
     }
 }
 
-function createOverview(canvas) {
+export function createOverview(canvas) {
     const context = canvas.getContext('2d');
     const picture = document.createElement('canvas');
     const pictureContext = picture.getContext('2d');

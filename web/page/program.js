@@ -1,4 +1,4 @@
-// page-program.js - instances of the maze program (maze.js's factory): one
+// program.js - instances of the maze program (maze.js's factory): one
 // fresh instance for every run, every prediction and every generated maze,
 // all sharing one compiled module and one copy of the preloaded files.
 //
@@ -14,16 +14,19 @@
 // is left waiting on a pause that never ends, and its callbacks are ignored
 // by the caller (see the controller's run tokens).
 
+import { safeFileName } from './util.js';
+
 // Emscripten's SDL adds an unload listener, which keeps the page out of the
 // back-forward cache; pagehide does the same work there and keeps it in.
-(function routeUnloadToPagehide() {
+// Called once, before the first instance is made.
+export function routeUnloadToPagehide() {
     const add = window.addEventListener.bind(window);
     window.addEventListener = function (type, listener, options) {
         return add(type === 'unload' ? 'pagehide' : type, listener, options);
     };
-})();
+}
 
-const MAZE_FILE = '/maze2.txt';
+export const MAZE_FILE = '/maze2.txt';
 let runtimeFiles = null;
 
 // The compiled program and the preloaded files, fetched once.
@@ -50,7 +53,7 @@ function loadRuntimeFiles() {
 function ignoreByte() {}
 
 // A fresh instance, its runtime up and main not started.
-async function createProgram(options) {
+export async function createProgram(options) {
     const [compiled, data] = await loadRuntimeFiles();
     const settings = Object.assign(
         {
@@ -68,12 +71,13 @@ async function createProgram(options) {
         },
         options
     );
-    return createMazeProgram(settings);
+    // maze.js, a classic script loaded before the page's modules, defines the factory.
+    return globalThis.createMazeProgram(settings);
 }
 
 // Starts the program on the maze `bytes` in a fresh instance drawing on
 // hooks.canvas. Resolves once main has started.
-async function startProgramRun(bytes, hooks) {
+export async function startProgramRun(bytes, hooks) {
     const program = await createProgram({
         canvas: hooks.canvas,
         stdout: hooks.stdout,
@@ -95,7 +99,7 @@ async function startProgramRun(bytes, hooks) {
 // What maze-check would say about the maze `bytes` named `name`: the
 // program's loader and walk in an instance of their own (see
 // page_predict.cpp), and maze-check's report from what they did.
-async function predictMaze(bytes, name) {
+export async function predictMaze(bytes, name) {
     const fileName = safeFileName(name);
     const streams = { load: '', walk: '', out: '' };
     let phase = 'load';
@@ -168,7 +172,7 @@ async function predictMaze(bytes, name) {
 }
 
 // A maze made by the generator compiled into the page, as maze-gen makes it.
-async function generateMazeBytes(options) {
+export async function generateMazeBytes(options) {
     const program = await createProgram({});
     const problem = program.ccall('writeGeneratedMaze', 'string',
         ['string', 'number', 'number', 'string', 'number'],

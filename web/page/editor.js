@@ -1,4 +1,4 @@
-// page-editor.js - the maze editor (#editor): paints walls, floor, finish
+// editor.js - the maze editor (#editor): paints walls, floor, finish
 // and unset cells on the whole-maze view with mouse, touch or keys, sets
 // the size, clears, starts from the current maze or a generated one, and
 // hands the maze on to be walked, downloaded or shared.
@@ -11,11 +11,16 @@
 // Limits: the entry cell, row 0, column 3, is fixed as a start cell; sizes
 // are those the program's loader accepts, up to 4096 by 4096.
 
-const PAINT_CODES = { wall: 1, floor: 2, finish: 3, unset: -1 };
+import { byId, textToBytes } from './util.js';
+import { ENTRY } from './view.js';
+import { generateMazeBytes, predictMaze } from './program.js';
+import { shareMaze } from './share.js';
+
+export const PAINT_CODES = { wall: 1, floor: 2, finish: 3, unset: -1 };
 const CODE_CHARS = { 0: 's', 1: '*', 2: ' ', 3: 'f' };
 
 // A maze file's text for these codes: unset cells are written as ".".
-function mazeFileText(rows, cols, codes) {
+export function mazeFileText(rows, cols, codes) {
     const lines = [rows + ' ' + cols];
     for (let r = 0; r < rows; ++r) {
         let line = '';
@@ -25,7 +30,7 @@ function mazeFileText(rows, cols, codes) {
     return lines.join('\n') + '\n';
 }
 
-function createEditor(view, hooks) {
+export function createEditor(view, hooks) {
     let rows = 0;
     let cols = 0;
     let codes = new Int8Array(0);

@@ -1,0 +1,56 @@
+// The page's modules (web/page/) imported in node, without a document: each
+// loads with no DOM at hand, and the pure parts behave as the page needs
+// them to (a share link's text, a maze file's text, the page's numbers).
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { readdirSync } from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+
+const pageDir = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', '..', 'web', 'page');
+const load = (name) => import(pathToFileURL(path.join(pageDir, name)).href);
+
+test('every module but the entry imports without a document', async () => {
+    assert.equal(typeof globalThis.document, 'undefined');
+    const modules = readdirSync(pageDir).filter((name) => name.endsWith('.js') && name !== 'start.js');
+    for (const name of ['controller.js', 'view.js', 'panel.js', 'editor.js', 'share.js', 'program.js', 'main.js', 'util.js']) {
+        assert.ok(modules.includes(name), name + ' is missing from web/page');
+    }
+    for (const name of modules) {
+        const module = await load(name);
+        assert.ok(Object.keys(module).length > 0, name + ' exports nothing');
+    }
+});
+
+test('a share link carries every byte, "-" and "_" included', async () => {
+    const { toBase64Url, fromBase64Url, deflate } = await load('share.js');
+    // 0xfb 0xff: "+/" in base64, "-_" in base64url.
+    const table = [[], [0], [0xfb, 0xff], [0xfb, 0xff, 0xfe], Array.from({ length: 256 }, (_, i) => i)];
+    for (const bytes of table) {
+        const text = toBase64Url(Uint8Array.from(bytes));
+        assert.match(text, /^[A-Za-z0-9_-]*$/);
+        assert.deepEqual(Array.from(fromBase64Url(text)), bytes, 'bytes ' + bytes.slice(0, 4));
+    }
+    assert.ok(toBase64Url(Uint8Array.from([0xfb, 0xff])).includes('_'));
+    const maze = new TextEncoder().encode('4 6\n***s**\n*    *\n* **f*\n******\n');
+    const packed = await deflate(maze, 'compress');
+    assert.deepEqual(Array.from(await deflate(fromBase64Url(toBase64Url(packed)), 'decompress')), Array.from(maze));
+});
+
+test('the editor writes a maze file as the loader reads it', async () => {
+    const { mazeFileText } = await load('editor.js');
+    assert.equal(mazeFileText(2, 4, Int8Array.from([1, 2, 3, 0, -1, 1, 2, 3])), '2 4\n* fs\n.* f\n');
+});
+
+test('util: words, times and file names', async () => {
+    const { plural, formatSeconds, safeFileName, textToBytes, bytesToText } = await load('util.js');
+    assert.equal(plural(1, 'step', 'steps'), '1 step');
+    assert.equal(plural(0, 'step', 'steps'), '0 steps');
+    assert.equal(formatSeconds(32.44), '32.4 s');
+    assert.equal(formatSeconds(185), '3 min 5 s');
+    for (const [name, safe] of [['a/b/maze.txt', 'maze.txt'], ['..', 'maze.txt'], ['a\\b.txt', 'b.txt'], ['é.txt', '_.txt']]) {
+        assert.equal(safeFileName(name), safe, name);
+    }
+    const bytes = Uint8Array.from([0, 0x7f, 0x80, 0xff]);
+    assert.deepEqual(Array.from(textToBytes(bytesToText(bytes))), Array.from(bytes));
+});
