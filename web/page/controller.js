@@ -34,6 +34,7 @@
 
 import { byId, plural, formatSeconds } from './util.js';
 import { predictMaze, startProgramRun } from './program.js';
+import { createWalkRecord } from './walk-record.js';
 
 let yieldChannel = null;
 const yieldWaiters = [];
@@ -55,7 +56,7 @@ const STATE_WORDS = {
     walking: () => 'Walking',
 };
 
-export function createController(panel, view) {
+export function createController(panel, view, teach) {
     let state = 'loading';
     let run = null;           // the current run; callbacks of any other are ignored
     let paused = false;
@@ -66,6 +67,10 @@ export function createController(panel, view) {
     let clock = 0;
     let editing = null;       // the editor, once it is attached
     let lastRun = null;       // the run given up for the editor, for Run again and Close
+    let openAt = -1;          // ?step=N: the next run holds at step N
+    // What the timeline knows of the maze walked now: the furthest step any
+    // of its runs has shown, and its steps once a run has ended (-1 before).
+    let known = { bytes: null, furthest: 0, endSteps: -1 };
     const never = new Promise(() => {});
 
     function setState(next) {
@@ -81,6 +86,17 @@ export function createController(panel, view) {
         return STATE_WORDS[state]();
     }
 
+    // How the walk ended, for the narration and the stack; null while it goes on.
+    function endOf(owner) {
+        if (owner.exitStatus === null) return null;
+        const size = view.size();
+        const first = owner.walk.stepCount > 0 ? owner.walk.step(0) : null;
+        const entryOutside = first !== null && owner.walk.stepCount === 1 &&
+            (first.row >= size.rows || first.col >= size.cols);
+        return { reachedFinish: owner.exitStatus === 0 && owner.lastCode === 3, status: owner.exitStatus,
+            steps: owner.stepsDone, entryOutside, rows: size.rows, cols: size.cols };
+    }
+
     function refresh() {
         refreshQueued = false;
         panel.showState(words());
@@ -88,6 +104,11 @@ export function createController(panel, view) {
         if (run !== null) {
             panel.showStep(run.stepsDone, run.lastCell);
             panel.showElapsed(((run.endTime || performance.now()) - run.startTime) / 1000);
+            if (run.bytes === known.bytes) known.furthest = Math.max(known.furthest, run.stepsDone);
+            panel.showTimeline(run.stepsDone, known.endSteps >= 0 ? known.endSteps : known.furthest);
+            if (teach && state !== 'loading' && !run.racing) {
+                teach.show(run.walk, run.stepsDone, endOf(run), { speed: speedFactor(), paused });
+            }
         }
     }
 
@@ -120,11 +141,23 @@ export function createController(panel, view) {
 
     // ---- The program's callbacks ------------------------------------------
 
+    // The timeline's hold: a racing run stops at the pause of its step.
+    function holdIfThere(owner) {
+        if (owner.racing && owner.stepsDone === owner.holdAt) {
+            owner.racing = false;
+            owner.holdAt = -1;
+            paused = true;
+            setState('paused');
+        }
+    }
+
     async function pageDelay(owner, milliseconds, isStart) {
         if (owner !== run) return never;
         if (isStart) {
             owner.inStart = true;
-            setState(paused ? 'paused' : 'waiting');
+            setState(paused ? 'paused' : owner.racing ? 'walking' : 'waiting');
+        } else {
+            holdIfThere(owner);
         }
         let remaining = milliseconds;
         let last = performance.now();
@@ -140,14 +173,14 @@ export function createController(panel, view) {
                 last = performance.now();
                 continue;
             }
-            const speed = speedFactor();
+            const speed = owner.racing ? Infinity : speedFactor();
             if (speed === Infinity || remaining <= 0) break;
             await waitForChange(Math.min(remaining / speed, 100));
             const now = performance.now();
             remaining -= (now - last) * speed;
             last = now;
         }
-        if (speedFactor() === Infinity && performance.now() - lastYield > 16) {
+        if ((owner.racing || speedFactor() === Infinity) && performance.now() - lastYield > 16) {
             // As fast as it draws: the browser gets its turn once a frame
             // (a message, which no timer clamping delays).
             await yieldToBrowser();
@@ -167,18 +200,15 @@ export function createController(panel, view) {
     function pageStep(owner, row, col, arrival, code, number, depth, loopRuleOn) {
         if (owner !== run) return;
         owner.steps.push([row, col, arrival, depth, loopRuleOn ? 1 : 0]);
-        owner.tries.push([]);
+        owner.walk.addStep(row, col, arrival, depth, loopRuleOn);
         owner.lastCell = { row, col };
         owner.lastCode = code;
         view.step(row, col, depth);
     }
 
-    const DIRECTION_NAMES = ['up', 'down', 'right', 'left'];
-    const RESULT_NAMES = ['outside', 'back', 'wall', 'start', 'unset', 'refused', 'closed', 'open'];
-
     function pageTry(owner, row, col, direction, result) {
         if (owner !== run) return;
-        owner.tries[owner.tries.length - 1].push({ row, col, dir: DIRECTION_NAMES[direction], result: RESULT_NAMES[result] });
+        owner.walk.addTry(row, col, direction, result);
     }
 
     function pageLoopRule(owner, row, col, number) {
@@ -194,6 +224,8 @@ export function createController(panel, view) {
         panel.output.flush(true);
         owner.endTime = performance.now();
         owner.exitStatus = status;
+        owner.racing = false;
+        if (owner.bytes === known.bytes) known.endSteps = owner.stepsDone;
         panel.showStatus(String(status));
         const reached = status === 0 && owner.lastCode === 3;
         view.endWalk(reached);
@@ -298,26 +330,37 @@ export function createController(panel, view) {
     }
 
     // Runs the program on `bytes` (a maze file named `name`) in a fresh instance.
-    function startRun(bytes, name, label) {
+    // options.holdAt: race at full speed to that step and hold there (the
+    // timeline); options.prediction: the same maze's, kept.
+    function startRun(bytes, name, label, options = {}) {
         giveUpRun();
         if (editing !== null) editing.close();
         clearReadouts();
+        if (teach) teach.reset();
         panel.showName(label || name);
-        panel.showPrediction(['Working it out.'], '');
+        if (known.bytes !== bytes) known = { bytes, furthest: 0, endSteps: -1 };
+        let holdAt = options.holdAt !== undefined ? options.holdAt : -1;
+        if (openAt >= 0) {
+            holdAt = openAt;
+            openAt = -1;
+        }
         const owner = {
-            bytes, name, grid: null, steps: [], tries: [], stepsDone: 0, lastCell: null, lastCode: -1, loopStep: -1, loopCell: null,
+            bytes, name, label: label || name, walk: createWalkRecord(), holdAt, racing: holdAt >= 0,
+            grid: null, steps: [], stepsDone: 0, lastCell: null, lastCode: -1, loopStep: -1, loopCell: null,
             inStart: false, startTime: performance.now(), endTime: 0, exitStatus: null, verdict: '',
         };
         run = owner;
+        if (owner.racing) paused = false;
         setState('loading');
-        owner.prediction = predictMaze(bytes, name);
+        if (options.prediction === undefined) panel.showPrediction(['Working it out.'], '');
+        owner.prediction = options.prediction || predictMaze(bytes, name);
         owner.prediction.then((p) => {
             if (owner !== run) return;
             owner.grid = p.loaded;
             if (p.loaded) view.setMaze(p.loaded.rows, p.loaded.cols, p.loaded.codes);
             else view.setMaze(0, 0, new Int8Array(0));
         }, () => {});
-        showPrediction();
+        if (options.prediction === undefined) showPrediction();
         startProgramRun(bytes, {
             canvas: byId('canvas'),
             stdout: (byte) => { if (owner === run) panel.output.write(byte); },
@@ -350,9 +393,53 @@ export function createController(panel, view) {
         setState('finished');
     }
 
+    // The timeline: the walk as it stood once `target` steps had finished.
+    // Ahead of the step shown, the run goes on at full speed and holds there;
+    // behind it, a fresh instance does the same from the start (the program
+    // is deterministic, so its picture of that step is the one it drew).
+    // Pause and One step take the walk from the timeline's race where it is.
+    function stopRacing() {
+        if (run !== null && run.racing) {
+            run.racing = false;
+            run.holdAt = -1;
+        }
+    }
+
+    function goToStep(target) {
+        if (run === null || state === 'editing' || state === 'loading') return;
+        const last = known.endSteps >= 0 ? known.endSteps : known.furthest;
+        const step = Math.max(0, Math.min(Math.round(target), last));
+        if (run.exitStatus === null && step >= run.stepsDone) {
+            if (step === run.stepsDone && !run.racing) return;
+            run.holdAt = step;
+            run.racing = true;
+            paused = false;
+            if (step === run.stepsDone) holdIfThere(run);
+            else if (!run.inStart) setState('walking');
+            notify();
+        } else if (step !== run.stepsDone || run.exitStatus === null) {
+            const ending = known.endSteps >= 0 && step === known.endSteps;
+            startRun(run.bytes, run.name, run.label, { holdAt: ending ? Infinity : step, prediction: run.prediction });
+        }
+    }
+
     return {
         startRun,
         refuse,
+        goToStep,
+        stepBack() {
+            if (run !== null) goToStep(run.stepsDone - 1);
+        },
+        goToStart() {
+            goToStep(0);
+        },
+        goToEnd() {
+            if (run !== null && known.endSteps >= 0) goToStep(known.endSteps);
+        },
+        // ?step=N: the next run opens paused at step N.
+        openAtStep(step) {
+            openAt = step;
+        },
         setLoading(name) {
             giveUpRun();
             clearReadouts();
@@ -364,6 +451,7 @@ export function createController(panel, view) {
         },
         togglePause() {
             if (state === 'editing' || state === 'finished') return;
+            stopRacing();
             paused = !paused;
             if (paused) {
                 if (state === 'waiting' || state === 'walking') setState('paused');
@@ -375,6 +463,7 @@ export function createController(panel, view) {
         },
         oneStep() {
             if (state === 'editing' || state === 'finished') return;
+            stopRacing();
             if (!paused) {
                 paused = true;
                 if (state === 'waiting' || state === 'walking') setState('paused');
@@ -422,7 +511,7 @@ export function createController(panel, view) {
                 codes: Array.from(view.codes()),
                 steps: run ? run.steps.slice() : [],
                 // For each step, the tries made after it and before the next.
-                tries: run ? run.tries.map((list) => list.slice()) : [],
+                tries: run ? run.walk.allTries() : [],
                 stepsDone: run ? run.stepsDone : 0,
                 exitStatus: run ? run.exitStatus : null,
                 reachedFinish: run ? run.exitStatus === 0 && run.lastCode === 3 : false,

@@ -20,6 +20,7 @@ import { createPanel } from './panel.js';
 import { createEditor } from './editor.js';
 import { sharedMazeBytes } from './share.js';
 import { createController } from './controller.js';
+import { createTeachPanel } from './teach-panel.js';
 
 // Made by startPage, once the document is there.
 let view = null;
@@ -131,8 +132,12 @@ export function startPage() {
         newMaze: () => newRandomMaze(),
         file: (file) => runFile(file),
         editing: () => controller.isEditing(),
+        timeline: (step) => controller.goToStep(step),
+        timelineEnd: () => controller.goToEnd(),
     });
-    controller = createController(panel, view);
+    const teach = createTeachPanel(document);
+    for (const id of ['show-narration', 'show-stack']) byId(id).addEventListener('change', () => teach.toggled());
+    controller = createController(panel, view, teach);
     editor = createEditor(view, {
         walk: (bytes, name, label) => {
             choose();
@@ -151,6 +156,13 @@ export function startPage() {
     const params = new URLSearchParams(location.search);
     if (params.get('speed') !== null) panel.setSpeed(params.get('speed'));
     if (params.get('paused') === '1') controller.startPaused();
+    // A lesson link: the step to open at, and which explanations are shown.
+    const step = numberParam(params, 'step', -1);
+    if (step >= 0) controller.openAtStep(step);
+    for (const [name, id] of [['narration', 'show-narration'], ['stack', 'show-stack']]) {
+        if (params.get(name) !== null) byId(id).checked = params.get(name) !== '0';
+    }
+    teach.toggled();
     window.mazePage = { record: () => controller.record() };
     runFromAddress();
 }

@@ -18,10 +18,10 @@ const MEANING = {
     outside: 'is outside the grid',
     back: 'is the way back',
     wall: 'is a wall',
-    start: 'is a start cell, which the walk never enters',
-    unset: 'is an unset cell, which the walk never enters',
+    start: 'is a start cell (never entered)',
+    unset: 'is an unset cell (never entered)',
     refused: 'is refused by the loop rule',
-    closed: 'is closed by the loop rule, entered before',
+    closed: 'is closed by the loop rule (entered before)',
     open: 'is open',
 };
 
@@ -79,10 +79,11 @@ function describeGroups(groups, endText) {
             if (moves) clauses.push('At ' + where + ', ' + listTries(g.tries) + ': the walk moves ' + last.dir + ' to ' + neighbourWords(last));
             else clauses.push('Dead end at ' + where + ' (' + listTries(g.tries) + ')');
         } else {
-            const untried = g.tries.find((t) => t.result !== 'back') || g.tries[0];
-            let clause = 'back to ' + where + ', where ' + untried.dir + ' is still untried';
+            const untried = g.tries.find((t) => t.result !== 'back');
+            let clause = 'back to ' + where + ', where ' +
+                (untried ? untried.dir + ' is still untried' : listTries(g.tries) + ', and nothing else is left');
             if (moves) clause += ': ' + listTries(g.tries) + ', so the walk moves ' + last.dir + ' to ' + neighbourWords(last);
-            else clause += ', but ' + listTries(g.tries) + ', so that is a dead end too';
+            else if (untried) clause += ', but ' + listTries(g.tries) + ', so that is a dead end too';
             clauses.push(clause);
         }
     });

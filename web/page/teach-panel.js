@@ -34,6 +34,7 @@ export function createTeachPanel(doc) {
         showNarration: doc.getElementById('show-narration'),
         showStack: doc.getElementById('show-stack'),
         narrationBox: doc.getElementById('narration-box'),
+        logBox: doc.getElementById('narration-log-box'),
         stackBox: doc.getElementById('stack-box'),
     };
     let logged = -1;          // the last step whose sentences are in the log
@@ -146,6 +147,7 @@ export function createTeachPanel(doc) {
         // A checkbox changed: show what is now shown.
         toggled() {
             el.narrationBox.hidden = !el.showNarration.checked;
+            el.logBox.hidden = !el.showNarration.checked;
             el.stackBox.hidden = !el.showStack.checked;
             if (latest !== null) this.show(latest.record, latest.n, latest.end, latest.options);
         },
