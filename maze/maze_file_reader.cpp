@@ -212,13 +212,16 @@ void complain(const char* name, const std::string& problem)
 void explainUnreadCount(RecordingBuffer& recorder, bool atEnd, const char* name, const char* what)
 {
     const std::string token = trimmed(recorder.sinceMark());
+    // A count longer than the quote is cut: "..." keeps its first digits
+    // from reading as a number of their own (24 zeros are not 0).
+    const std::string shown = token + (recorder.sinceMark().size() >= QUOTED_BYTES ? "..." : "");
     const std::string first = recorder.firstBytes();
     const bool isRow = what[0] == 'r';
     if (isWholeNumber(token) && token[0] == '-') {
-        complain(name, std::string("the ") + what + " count " + token + " is negative; a count is 0 or more");
+        complain(name, std::string("the ") + what + " count " + shown + " is negative; a count is 0 or more");
     } else if (isWholeNumber(token)) {
         complain(name,
-                 std::string("the ") + what + " count " + token + " is more than the loader takes " + limitText());
+                 std::string("the ") + what + " count " + shown + " is more than the loader takes " + limitText());
     } else if (first.compare(0, 3, "\xEF\xBB\xBF") == 0) {
         complain(name, "starts with a UTF-8 byte-order mark; save the file without one, "
                        "so that it starts with the row and column counts");

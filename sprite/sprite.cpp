@@ -4,6 +4,18 @@
 #include "SDL_image.h"
 #include "sprite_sdl.h"
 
+namespace {
+
+// A failed load's reason, naming the file: "Sprite::load: cannot read "a.bmp": ...".
+void setLoadError(const char* what, const char* name, const char* cause)
+{
+    // SDL formats the message into the buffer the cause may live in: copy it first.
+    const apstring why = cause != nullptr && cause[0] != '\0' ? cause : "SDL gave no reason";
+    SDL_SetError("Sprite::load: %s \"%s\": %s", what, name, why.c_str());
+}
+
+}  // namespace
+
 // ---- Construction and destruction -----------------------------------------
 
 Sprite::Sprite()
@@ -194,12 +206,19 @@ void Sprite::takeFields(const Sprite& source) noexcept
 int Sprite::load(const char* name, int width, int height, int count)
 {
     int result = 0;
-    if (name != nullptr) {
+    if (name == nullptr) {
+        SDL_SetError("Sprite::load: no file name was given");
+    } else {
         // The name is kept even when the file turns out to be unreadable.
         fileName = name;
         SDL_Surface* loaded = IMG_Load(name);
-        if (loaded != nullptr) {
+        if (loaded == nullptr) {
+            setLoadError("cannot read", name, SDL_GetError());
+        } else {
             SDL_Surface* converted = convertToDisplay(loaded);
+            if (converted == nullptr) {
+                setLoadError("cannot convert", name, SDL_GetError());
+            }
             SDL_FreeSurface(loaded);
             releaseSheet();
             image = converted;
@@ -245,7 +264,7 @@ SDL_Surface* Sprite::convertToDisplay(SDL_Surface* loaded)
     // Before a video mode there is no display format, and some SDL 1.2 builds
     // crash converting to it instead of failing.
     if (SDL_GetVideoSurface() == nullptr) {
-        SDL_SetError("Sprite::load: no video mode is set, so there is no display format to convert to");
+        SDL_SetError("no video mode is set, so there is no display format to convert to");
     } else {
         converted = sprite_sdl::toDisplayFormat(loaded);
     }

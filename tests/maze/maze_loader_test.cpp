@@ -232,6 +232,8 @@ TEST_F(MazeLoaderTest, RefusedFilesAreExplainedInOneLine)
         {"row count past int", "99999999999 3\n***\n", "the row count 99999999999 " + LIMIT},
         {"column count past int", "3 2147483648\n", "the column count 2147483648 " + LIMIT},
         {"row count below int", "-99999999999 3\n", "the row count -99999999999 is negative; a count is 0 or more"},
+        {"a count too long to quote is cut, not shown as another number", std::string(30, '0') + "99999999999 3\n",
+         "the row count " + std::string(24, '0') + "... " + LIMIT},
         {"negative rows", "-1 4\n****\n", "the row count -1 is negative; a count is 0 or more"},
         {"negative columns", "2 -3\n", "the column count -3 is negative; a count is 0 or more"},
         {"both negative: the rows are named", "-2 -3\n", "the row count -2 is negative; a count is 0 or more"},

@@ -96,7 +96,40 @@ TEST_F(MazeGenProgram, HelpGoesToStandardOutput)
     const ToolRun result = run({"--help"});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out.rfind("usage: maze-gen", 0), 0u) << result.out;
+    // The size rule is the loader's: the grid's cost, not a largest side.
+    EXPECT_NE(result.out.find("rows x (columns + 12) cells, at most 16826368"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("1000000 by 4"), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find("up to 4096 by 4096"), std::string::npos) << result.out;
     EXPECT_EQ(result.err, "");
+}
+
+TEST_F(MazeGenProgram, TheSizeRuleIsTheGridsCost)
+{
+    struct Size {
+        const char* rows;
+        const char* cols;
+        std::string refusal;  // empty: made
+    };
+    const Size sizes[] = {
+        {"1000000", "4", ""},
+        {"2", "8388608", ""},
+        {"4097", "4096",
+         "maze-gen: the program cannot read a 4097 by 4096 maze: its grid costs rows x (columns + 12) = 16830476 "
+         "cells, more than the 16826368 that 4096 by 4096 costs\n"},
+        {"4194304", "4",
+         "maze-gen: the program cannot read a 4194304 by 4 maze: its grid costs rows x (columns + 12) = 67108864 "
+         "cells, more than the 16826368 that 4096 by 4096 costs\n"},
+    };
+    for (const Size& size : sizes) {
+        SCOPED_TRACE(std::string(size.rows) + " by " + size.cols);
+        const ToolRun result = run({"-r", size.rows, "-c", size.cols, "-s", "1", "-o", "large.txt"});
+        EXPECT_EQ(result.err, size.refusal);
+        EXPECT_EQ(result.status, size.refusal.empty() ? 0 : 1);
+        std::string text;
+        if (size.refusal.empty() && readFile(dir.path() + "/large.txt", &text)) {
+            EXPECT_EQ(text.rfind(std::string(size.rows) + " " + size.cols + " ", 0), 0u) << text.substr(0, 80);
+        }
+    }
 }
 
 TEST_F(MazeGenProgram, RefusalsAreOneLineAndStatusOne)

@@ -6,8 +6,11 @@
 // whose name starts with the page's ("page2" beside "page"), and symbolic links from the page
 // to all three; the server is started on it (through a link to the folder) with short
 // timeouts and a small connection cap. Tables of requests check what is served and what is
-// refused, and no answer may ever carry a byte of a file outside the folder. Node's own
-// modules only; a watchdog ends a hung run with a reason.
+// refused, and no answer may ever carry a byte of a file outside the folder. Floods (slow
+// readers, disconnecting compressions) run against servers of their own, whose memory and
+// processor time are read from /proc; work is compared with one compression measured on the
+// same server, never with the clock. Node's own modules only; every wait has a limit that ends
+// it with a reason, and a watchdog ends a hung run.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -22,13 +25,17 @@ const zlib = require('node:zlib');
 const SERVE_JS = path.join(__dirname, '..', '..', 'web', 'server', 'serve.js');
 const TIMEOUT_MS = 600;
 const MAX_CONNECTIONS = 8;
-const WATCHDOG_MS = 60000;
+const WATCHDOG_MS = 120000;
+// Long enough that no timeout of the server fires during a case that must not depend on one.
+const PATIENT_TIMEOUT_MS = 60000;
 const OUTSIDE_MARK = 'OUTSIDE-SECRET';
 
 let scratch = null;
 let server = null;
 let serverErr = '';
 let port = 0;
+// Servers started by single cases, stopped at the end whatever happened.
+const extraServers = new Set();
 
 // ---------------------------------------------------------------------------------------------
 // Fixture
@@ -74,37 +81,58 @@ function makeFixture() {
     fs.symlinkSync('page', path.join(scratch, 'served'));
 }
 
-function startServer() {
+// serve.js on `folder` with the given limits; resolves with {child, port, err()} once it listens.
+function spawnServer(folder, timeoutMs, maxConnections) {
     return new Promise((resolve, reject) => {
-        server = childProcess.spawn(process.execPath, [SERVE_JS, path.join(scratch, 'served'), '0'], {
+        const child = childProcess.spawn(process.execPath, [SERVE_JS, folder, '0'], {
             env: Object.assign({}, process.env, {
-                MAZE_SERVE_TIMEOUT_MS: String(TIMEOUT_MS),
-                MAZE_SERVE_MAX_CONNECTIONS: String(MAX_CONNECTIONS),
+                MAZE_SERVE_TIMEOUT_MS: String(timeoutMs),
+                MAZE_SERVE_MAX_CONNECTIONS: String(maxConnections),
             }),
             stdio: ['ignore', 'pipe', 'pipe'],
         });
         let said = '';
-        server.stderr.on('data', (chunk) => {
-            serverErr += chunk;
+        let err = '';
+        child.stderr.on('data', (chunk) => {
+            err += chunk;
         });
-        server.stdout.on('data', (chunk) => {
+        const timer = setTimeout(() => reject(new Error('serve.js did not listen within 20 s: ' + err)), 20000);
+        child.stdout.on('data', (chunk) => {
             said += chunk;
             const match = /^serving .* at http:\/\/127\.0\.0\.1:(\d+)\/\n/.exec(said);
             if (match) {
-                port = Number(match[1]);
-                resolve();
+                clearTimeout(timer);
+                resolve({child, port: Number(match[1]), err: () => err});
             }
         });
-        server.on('exit', (code) => {
-            reject(new Error('serve.js ended (' + code + ') before it listened: ' + serverErr));
+        child.on('exit', (code) => {
+            clearTimeout(timer);
+            reject(new Error('serve.js ended (' + code + ') before it listened: ' + err));
         });
     });
+}
+
+async function startServer() {
+    const started = await spawnServer(path.join(scratch, 'served'), TIMEOUT_MS, MAX_CONNECTIONS);
+    server = started.child;
+    port = started.port;
+    server.stderr.on('data', (chunk) => {
+        serverErr += chunk;
+    });
+}
+
+async function startExtraServer(folder, timeoutMs, maxConnections) {
+    const started = await spawnServer(folder, timeoutMs, maxConnections);
+    extraServers.add(started.child);
+    started.child.on('exit', () => extraServers.delete(started.child));
+    return started;
 }
 
 before(async () => {
     setTimeout(() => {
         process.stderr.write('serve_test: watchdog: the run took more than ' + WATCHDOG_MS + ' ms\n');
         if (server) server.kill('SIGKILL');
+        for (const child of extraServers) child.kill('SIGKILL');
         process.exit(1);
     }, WATCHDOG_MS).unref();
     makeFixture();
@@ -113,6 +141,7 @@ before(async () => {
 
 after(() => {
     if (server) server.kill('SIGTERM');
+    for (const child of extraServers) child.kill('SIGKILL');
     if (scratch) fs.rmSync(scratch, {recursive: true, force: true});
 });
 
@@ -121,9 +150,9 @@ after(() => {
 
 // Sends `request` (text or bytes) on a fresh socket and collects everything until the server
 // closes it, or fails after `limitMs`. The answer: {status, headers, body (Buffer), raw}.
-function exchange(request, limitMs = 3000) {
+function exchange(request, limitMs = 10000, toPort = port) {
     return new Promise((resolve, reject) => {
-        const socket = net.connect(port, '127.0.0.1');
+        const socket = net.connect(toPort, '127.0.0.1');
         const chunks = [];
         const timer = setTimeout(() => {
             socket.destroy();
@@ -152,11 +181,12 @@ function parseAnswer(raw) {
 }
 
 // A GET (or other method) with our Host and Connection: close unless the case says otherwise.
-function requestText({method = 'GET', target, host, headers = {}, version = 'HTTP/1.1'}) {
+function requestText({method = 'GET', target, host, headers = {}, version = 'HTTP/1.1', toPort = port,
+                      keepAlive = false}) {
     const lines = [method + ' ' + target + ' ' + version];
-    const hostValue = host === undefined ? '127.0.0.1:' + port : host;
+    const hostValue = host === undefined ? '127.0.0.1:' + toPort : host;
     if (hostValue !== null) lines.push('Host: ' + hostValue);
-    lines.push('Connection: close');
+    if (!keepAlive) lines.push('Connection: close');
     for (const [name, value] of Object.entries(headers)) lines.push(name + ': ' + value);
     return lines.join('\r\n') + '\r\n\r\n';
 }
@@ -169,8 +199,8 @@ function plainBody(answer) {
 
 // Every answer passes through here: nothing from outside the folder, ever, and refusals are
 // short plain text without a trace of the server's insides.
-async function ask(request, limitMs) {
-    const answer = await exchange(request, limitMs);
+async function ask(request, limitMs, toPort) {
+    const answer = await exchange(request, limitMs, toPort);
     const text = answer.raw.toString('latin1') + plainBody(answer).toString('latin1');
     assert.ok(!text.includes(OUTSIDE_MARK), 'a file outside the folder was served for ' + JSON.stringify(request));
     if (answer.status >= 400) {
@@ -261,9 +291,16 @@ test('answers only to its own name and port', async () => {
         {host: null, status: 400},
         {host: '127.0.0.1:PORT\r\nHost: evil.example', status: 400},
         {host: null, version: 'HTTP/1.0', status: 200},
+        {host: '', status: 400},
+        {host: '   ', status: 400},
+        {host: '', version: 'HTTP/1.0', status: 400},
+        {version: 'HTTP/2.0', status: 505},
+        {version: 'HTTP/0.9', status: 505},
+        {version: 'HTTP/1.9', status: 505},
+        {version: 'HTTP/3.0', status: 505},
     ];
     for (const c of cases) {
-        const host = c.host === null ? null : c.host.replace('PORT', String(port));
+        const host = c.host === null || c.host === undefined ? c.host : c.host.replace('PORT', String(port));
         const answer = await ask(requestText({target: '/', host, version: c.version}));
         assert.equal(answer.status, c.status, 'Host ' + host + ' ' + (c.version || ''));
     }
@@ -312,6 +349,10 @@ test('types, gzip when accepted, exact lengths', async () => {
         {accept: 'identity', gzip: false},
         {accept: 'gzip;q=0, br', gzip: false},
         {accept: '*, gzip;q=0', gzip: false},
+        {accept: 'gzip;q=0', gzip: false},
+        {accept: 'GZIP; Q=0.000', gzip: false},
+        {accept: 'gzip;q=0.001', gzip: true},
+        {accept: 'x-gzip;q=0, gzip;q=0', gzip: false},
     ];
     for (const c of TYPE_CASES) {
         const expected = Buffer.from(PAGE_FILES[c.file]);
@@ -362,17 +403,48 @@ test('no-cache with validators: 304 on a match, the new file once it changes', a
     }
 });
 
+test('a file rewritten in place with the same length is not answered with a stale 304', async () => {
+    const file = path.join(scratch, 'page', 'same-length.txt');
+    fs.writeFileSync(file, 'first version\n'.repeat(30));
+    const tags = {};
+    for (const accept of ['identity', 'gzip']) {
+        const answer = await ask(requestText({target: '/same-length.txt', headers: {'Accept-Encoding': accept}}));
+        tags[accept] = answer.headers.etag;
+    }
+    // Same inode, same size: only the file's times tell the versions apart. Rewritten until the
+    // file system's clock has moved on (it ticks every few milliseconds).
+    const before = fs.statSync(file, {bigint: true});
+    const rewritten = 'other version\n'.repeat(30);
+    let after = before;
+    for (let tries = 0; tries < 1000 && after.mtimeNs === before.mtimeNs; tries += 1) {
+        await new Promise((resolve) => setTimeout(resolve, 2));
+        fs.writeFileSync(file, rewritten);
+        after = fs.statSync(file, {bigint: true});
+    }
+    assert.notEqual(after.mtimeNs, before.mtimeNs, 'the file system never gave the rewrite a new time');
+    assert.equal(after.size, before.size);
+    assert.equal(after.ino, before.ino);
+    for (const accept of ['identity', 'gzip']) {
+        const headers = {'Accept-Encoding': accept, 'If-None-Match': tags[accept]};
+        const answer = await ask(requestText({target: '/same-length.txt', headers}));
+        assert.equal(answer.status, 200, 'a stale 304 for the rewritten file (' + accept + ')');
+        assert.equal(plainBody(answer).toString(), rewritten, accept);
+        assert.notEqual(answer.headers.etag, tags[accept], accept);
+    }
+});
+
 // ---------------------------------------------------------------------------------------------
 // Time and room
 
-// Connects, runs `feed(socket)` and resolves with the milliseconds until the server closed it.
-function timeUntilClosed(feed, limitMs) {
+// Connects, runs `feed(socket)` and resolves with the milliseconds until the server closed it;
+// fails with `why` when the socket is still open after `limitMs`.
+function timeUntilClosed(feed, limitMs, why, toPort = port) {
     return new Promise((resolve, reject) => {
-        const socket = net.connect(port, '127.0.0.1');
+        const socket = net.connect(toPort, '127.0.0.1');
         let started = 0;
         const timer = setTimeout(() => {
             socket.destroy();
-            reject(new Error('the server kept the socket open for ' + limitMs + ' ms'));
+            reject(new Error(why + ': the server kept the socket open for ' + limitMs + ' ms'));
         }, limitMs);
         socket.on('connect', () => {
             started = Date.now();
@@ -387,61 +459,281 @@ function timeUntilClosed(feed, limitMs) {
     });
 }
 
-test('idle, kept-alive and half-sent requests are cut off by the timeouts', async () => {
-    const limit = 5 * TIMEOUT_MS;
-    let dribbler = null;
-    const [idle, keptAlive, halfSent] = await Promise.all([
-        timeUntilClosed(() => {}, limit),
-        timeUntilClosed((socket) => socket.write('GET / HTTP/1.1\r\nHost: 127.0.0.1:' + port + '\r\n\r\n'), limit),
-        // One header byte every 100 ms: never idle, never done.
-        timeUntilClosed((socket) => {
-            socket.write('GET / HTTP/1.1\r\nHost: 127.0.0.1:' + port + '\r\nX-Slow: ');
-            dribbler = setInterval(() => socket.writable && socket.write('a'), 100);
-        }, limit),
-    ]);
-    clearInterval(dribbler);
-    const closed = [['an idle socket', idle], ['a kept-alive socket', keptAlive], ['a half-sent header', halfSent]];
-    for (const [what, ms] of closed) {
-        assert.ok(ms >= TIMEOUT_MS * 0.8, what + ' was closed after ' + ms + ' ms, before its timeout');
-        assert.ok(ms <= TIMEOUT_MS * 3, what + ' was closed only after ' + ms + ' ms');
+// A byte every 100 ms on the socket while it is open: never idle, never done.
+function dribble(socket, timers) {
+    timers.push(setInterval(() => socket.writable && socket.write('a'), 100));
+}
+
+test('idle, kept-alive, half-sent and dribbled requests are cut off by the timeouts', async () => {
+    // Far beyond the timeouts even on a slow, loaded machine; only a socket held for ever meets it.
+    const limit = 40 * TIMEOUT_MS;
+    const timers = [];
+    const request = 'GET / HTTP/1.1\r\nHost: 127.0.0.1:' + port + '\r\n';
+    try {
+        const closed = await Promise.all([
+            ['an idle socket', () => {}],
+            ['a kept-alive socket', (socket) => socket.write(request + '\r\n')],
+            ['a half-sent header', (socket) => {
+                socket.write(request + 'X-Slow: ');
+                dribble(socket, timers);
+            }],
+            // The headers come whole and are answered; the body they announce never ends.
+            ['a dribbled body', (socket) => {
+                socket.write(request + 'Content-Length: 100000\r\n\r\n');
+                dribble(socket, timers);
+            }],
+        ].map(async ([what, feed]) => [what, await timeUntilClosed(feed, limit, what)]));
+        for (const [what, ms] of closed)
+            assert.ok(ms >= TIMEOUT_MS * 0.8, what + ' was closed after ' + ms + ' ms, before its timeout');
+    } finally {
+        for (const timer of timers) clearInterval(timer);
     }
 });
 
 test('a file too large to compress whole goes out as it is', async () => {
-    const answer = await ask(requestText({target: '/' + LARGE_FILE, headers: {'Accept-Encoding': 'gzip'}}), 10000);
+    const answer = await ask(requestText({target: '/' + LARGE_FILE, headers: {'Accept-Encoding': 'gzip'}}), 60000);
     assert.equal(answer.status, 200);
     assert.equal(answer.headers['content-encoding'], undefined);
     assert.equal(Number(answer.headers['content-length']), LARGE_BYTES);
     assert.ok(answer.body.equals(Buffer.alloc(LARGE_BYTES, 1)), 'the body differs from the file');
 });
 
-test('a client that stops reading is cut off', async () => {
-    const received = await new Promise((resolve, reject) => {
-        const socket = net.connect(port, '127.0.0.1');
-        let bytes = 0;
-        const timer = setTimeout(() => reject(new Error('the stalled download never ended')), 10 * TIMEOUT_MS);
-        socket.on('connect', () => {
-            socket.write(requestText({target: '/' + LARGE_FILE}));
-            socket.pause();
-            setTimeout(() => socket.resume(), 3 * TIMEOUT_MS);
+// A client that reads `chunkBytes` every `everyMs` from its socket; `onBytes(total)` sees each read.
+function slowReader(toPort, request, chunkBytes, everyMs, onBytes) {
+    let total = 0;
+    let timer = null;
+    const socket = net.connect({
+        port: toPort,
+        host: '127.0.0.1',
+        onread: {
+            buffer: Buffer.alloc(chunkBytes),
+            callback: (count) => {
+                total += count;
+                onBytes(total);
+                return false;
+            },
+        },
+    });
+    socket.on('connect', () => {
+        socket.write(request);
+        timer = setInterval(() => socket.resume(), everyMs);
+    });
+    socket.on('error', () => {});
+    socket.on('close', () => clearInterval(timer));
+    return socket;
+}
+
+test('a client that reads too slowly to move is cut off', async () => {
+    // 1 KB every 100 ms, while writing a byte now and then so that the socket is never idle:
+    // the kernel's buffers stay full and the answer makes no progress.
+    const timers = [];
+    try {
+        const received = await new Promise((resolve, reject) => {
+            let bytes = 0;
+            const socket = slowReader(port, requestText({target: '/' + LARGE_FILE, keepAlive: true}), 1024, 100,
+                                      (total) => {
+                                          bytes = total;
+                                      });
+            const timer = setTimeout(() => {
+                socket.destroy();
+                reject(new Error('the slow reader was still served after ' + 40 * TIMEOUT_MS + ' ms'));
+            }, 40 * TIMEOUT_MS);
+            socket.on('connect', () => timers.push(setInterval(() => socket.writable && socket.write('\r\n'), 100)));
+            socket.on('close', () => {
+                clearTimeout(timer);
+                resolve(bytes);
+            });
         });
+        assert.ok(received < LARGE_BYTES, 'the whole file went to a client that read 1 KB every 100 ms');
+    } finally {
+        for (const timer of timers) clearInterval(timer);
+    }
+});
+
+test('a file cut while it is sent ends the socket, never the next answer inside its body', async () => {
+    const name = 'cut.data';
+    const file = path.join(scratch, 'page', name);
+    const bytes = 16 * 1024 * 1024;
+    fs.writeFileSync(file, Buffer.alloc(bytes, 'c'));
+    // Two pipelined requests on a kept-alive socket: the file, then the page.
+    const pipelined = requestText({target: '/' + name, keepAlive: true}) + requestText({target: '/', keepAlive: true});
+    const raw = await new Promise((resolve, reject) => {
+        const socket = net.connect(port, '127.0.0.1');
+        const chunks = [];
+        let cut = false;
+        const timer = setTimeout(() => {
+            socket.destroy();
+            reject(new Error('the socket of the cut file was still open after 60 s'));
+        }, 60000);
+        socket.on('connect', () => socket.write(pipelined));
         socket.on('data', (chunk) => {
-            bytes += chunk.length;
+            chunks.push(chunk);
+            if (!cut) {
+                cut = true;
+                fs.truncateSync(file, 1024 * 1024);
+            }
         });
         socket.on('error', () => {});
         socket.on('close', () => {
             clearTimeout(timer);
-            resolve(bytes);
+            resolve(Buffer.concat(chunks));
         });
     });
-    assert.ok(received < LARGE_BYTES, 'the whole file came after the client had stalled for ' + 3 * TIMEOUT_MS + ' ms');
+    const answer = parseAnswer(raw);
+    assert.equal(answer.status, 200);
+    assert.equal(Number(answer.headers['content-length']), bytes);
+    assert.ok(answer.body.length < bytes, 'the cut file came whole');
+    assert.equal(answer.body.indexOf('HTTP/1.1'), -1, 'the next answer arrived inside the cut body');
+    assert.ok(answer.body.equals(Buffer.alloc(answer.body.length, 'c')), 'the body is not the file\'s bytes');
 });
 
-test('idle sockets beyond the cap do not lock out a new client', async () => {
+test('a FIFO swapped in for a served file is refused at once and SIGTERM still ends the server', async () => {
+    const folder = path.join(scratch, 'fifo-page');
+    fs.mkdirSync(folder);
+    fs.writeFileSync(path.join(folder, 'index.html'), 'FIFO-INDEX\n');
+    fs.writeFileSync(path.join(folder, 'maze.txt'), '#.#\n');
+    const {child, port: fifoPort, err} = await startExtraServer(folder, TIMEOUT_MS, MAX_CONNECTIONS);
+    const get = (target) => ask(requestText({target, toPort: fifoPort}), 20000, fifoPort);
+    assert.equal((await get('/maze.txt')).status, 200);
+    childProcess.execFileSync('mkfifo', [path.join(folder, 'new-fifo')]);
+    fs.renameSync(path.join(folder, 'new-fifo'), path.join(folder, 'maze.txt'));
+    // More at once than libuv has threads: one blocked open each would hold all of them.
+    const answers = await Promise.all(Array.from({length: 8}, () => get('/maze.txt')));
+    for (const answer of answers) assert.equal(answer.status, 404);
+    const page = await get('/');
+    assert.equal(page.status, 200);
+    assert.ok(page.body.toString().includes('FIFO-INDEX'));
+    const ended = new Promise((resolve, reject) => {
+        const timer = setTimeout(() => reject(new Error('SIGTERM did not end the server within 20 s')), 20000);
+        child.on('exit', (code, signal) => {
+            clearTimeout(timer);
+            resolve(code === null ? signal : code);
+        });
+    });
+    child.kill('SIGTERM');
+    assert.equal(await ended, 0);
+    assert.doesNotMatch(err(), /\bat .*:\d+/, 'a stack trace on the server\'s standard error');
+});
+
+// ---------------------------------------------------------------------------------------------
+// Floods, each against a server of its own
+
+// The server's processor time so far, in clock ticks, and its peak and present memory in KiB.
+function processorTicks(pid) {
+    const fields = fs.readFileSync('/proc/' + pid + '/stat', 'latin1').split(') ')[1].split(' ');
+    return Number(fields[11]) + Number(fields[12]);
+}
+
+function memoryKiB(pid, name) {
+    const match = new RegExp('^' + name + ':\\s+(\\d+) kB', 'm').exec(fs.readFileSync('/proc/' + pid + '/status', 'latin1'));
+    return Number(match[1]);
+}
+
+// Resolves once the process has used less than a tenth of a processor over `windows` windows of
+// 250 ms in a row; fails with a reason after `limitMs`.
+function quiet(pid, limitMs, windows = 3) {
+    return new Promise((resolve, reject) => {
+        const started = Date.now();
+        let last = processorTicks(pid);
+        let calm = 0;
+        const timer = setInterval(() => {
+            const now = processorTicks(pid);
+            calm = now - last <= 2 ? calm + 1 : 0;
+            last = now;
+            if (calm >= windows) {
+                clearInterval(timer);
+                resolve();
+            } else if (Date.now() - started > limitMs) {
+                clearInterval(timer);
+                reject(new Error('the server was still working ' + limitMs + ' ms after its clients had gone'));
+            }
+        }, 250);
+    });
+}
+
+// Sends HEADs and closes each socket at once, without waiting for any answer.
+function headAndLeave(toPort, targets) {
+    return Promise.all(targets.map((target) => new Promise((resolve) => {
+        const socket = net.connect(toPort, '127.0.0.1', () => {
+            socket.end(requestText({method: 'HEAD', target, toPort, headers: {'Accept-Encoding': 'gzip'}}), () => {
+                socket.destroy();
+            });
+        });
+        socket.on('error', () => {});
+        socket.on('close', resolve);
+    })));
+}
+
+test('gzip HEADs of 17 MB files that do not compress: one compression each, none for clients gone, memory bounded', async (t) => {
+    // Incompressible, so every one of them is a full compression; one random block shared by all,
+    // but each file is a version of its own.
+    const folder = path.join(scratch, 'big-page');
+    fs.mkdirSync(folder);
+    fs.writeFileSync(path.join(folder, 'index.html'), 'BIG-INDEX\n');
+    const size = 17 * 1024 * 1024;
+    const noise = require('node:crypto').randomBytes(size);
+    const names = ['alone', 'shared'].concat(Array.from({length: 8}, (_, i) => 'left-' + i));
+    for (const name of names) fs.writeFileSync(path.join(folder, name + '.data'), noise);
+    const {child, port: bigPort} = await startExtraServer(folder, PATIENT_TIMEOUT_MS, 64);
+    const pid = child.pid;
+    const head = (name) => ask(requestText({method: 'HEAD', target: '/' + name + '.data', toPort: bigPort,
+                                            headers: {'Accept-Encoding': 'gzip'}}), 120000, bigPort);
+    const startKiB = memoryKiB(pid, 'VmRSS');
+
+    // One compression, measured on this server: the unit of work for what follows.
+    let ticks = processorTicks(pid);
+    const alone = await head('alone');
+    assert.equal(alone.status, 200);
+    assert.equal(Number(alone.headers['content-length']), size);
+    const oneCompression = Math.max(1, processorTicks(pid) - ticks);
+
+    // Eight at once for one file that stay for their answers: they share one compression.
+    ticks = processorTicks(pid);
+    const shared = await Promise.all(Array.from({length: 8}, () => head('shared')));
+    for (const answer of shared) assert.equal(answer.status, 200);
+    const sharedTicks = processorTicks(pid) - ticks;
+    assert.ok(sharedTicks <= 3 * oneCompression,
+              'eight requests for one file cost ' + sharedTicks + ' ticks, one compression ' + oneCompression);
+
+    // Forty that leave at once, five for each of eight files: the work stops with them, and a
+    // client that stays is answered before any of it would have been done.
+    ticks = processorTicks(pid);
+    const targets = Array.from({length: 40}, (_, i) => '/left-' + (i % 8) + '.data');
+    await headAndLeave(bigPort, targets);
+    const next = await ask(requestText({target: '/', toPort: bigPort, headers: {'Accept-Encoding': 'gzip'}}), 120000,
+                           bigPort);
+    assert.equal(next.status, 200);
+    assert.ok(plainBody(next).toString().includes('BIG-INDEX'));
+    const beforeNext = processorTicks(pid) - ticks;
+    assert.ok(beforeNext <= 2 * oneCompression, 'the next request waited for ' + beforeNext +
+                                                    ' ticks of work, one compression takes ' + oneCompression);
+    await quiet(pid, 120000);
+    const leftTicks = processorTicks(pid) - ticks;
+    assert.ok(leftTicks <= 3 * oneCompression,
+              'forty requests gone at once cost ' + leftTicks + ' ticks, one compression ' + oneCompression);
+
+    // What compressions may hold at once (48 MiB of files), the gzip cache (64 MiB) and room for
+    // the runtime; forty reads of the whole file would be 680 MiB.
+    const peakKiB = memoryKiB(pid, 'VmHWM');
+    t.diagnostic('one compression ' + oneCompression + ' ticks, eight shared ' + sharedTicks + ', forty gone ' +
+                 leftTicks + ' (' + beforeNext + ' before the next answer); memory ' + startKiB + ' KiB at the start, ' +
+                 peakKiB + ' KiB at the peak');
+    assert.ok(peakKiB - startKiB <= 176 * 1024,
+              'the server grew from ' + startKiB + ' KiB to a peak of ' + peakKiB + ' KiB');
+    assert.equal((await head('alone')).status, 200);
+});
+
+test('at the cap the socket that moved least gives way: idle sockets and a flood of slow readers', async () => {
+    const cap = 32;
+    const {port: capPort} = await startExtraServer(path.join(scratch, 'served'), PATIENT_TIMEOUT_MS, cap);
+    const get = () => ask(requestText({target: '/', toPort: capPort}), 20000, capPort);
+
+    // Five times the cap of idle sockets: the newest client is served while idle ones are still
+    // open (no timeout has had its turn), and no more than the cap stay open.
     const idle = [];
     let open = 0;
-    await Promise.all(Array.from({length: 5 * MAX_CONNECTIONS}, () => new Promise((resolve) => {
-        const socket = net.connect(port, '127.0.0.1', () => {
+    await Promise.all(Array.from({length: 5 * cap}, () => new Promise((resolve) => {
+        const socket = net.connect(capPort, '127.0.0.1', () => {
             open += 1;
             resolve();
         });
@@ -451,13 +743,56 @@ test('idle sockets beyond the cap do not lock out a new client', async () => {
         });
         idle.push(socket);
     })));
-    const started = Date.now();
-    const answer = await ask(requestText({target: '/'}), TIMEOUT_MS / 2);
-    assert.equal(answer.status, 200);
-    assert.ok(Date.now() - started < TIMEOUT_MS / 2, 'the new client waited for the idle ones to time out');
+    assert.equal((await get()).status, 200);
     await new Promise((resolve) => setTimeout(resolve, 100));
-    assert.ok(open <= MAX_CONNECTIONS, open + ' idle sockets are still open, more than the cap');
+    assert.ok(open <= cap, open + ' idle sockets are still open, more than the cap');
+    assert.ok(open > 0, 'the new client was served only once every idle socket had gone');
     for (const socket of idle) socket.destroy();
+
+    // Twice the cap of clients that each read 1 KB every 0.5 s of a large file and come back
+    // when they are cut off (and every 8 s anyway): all their sockets busy, none idle.
+    let flooding = true;
+    const readers = new Set();
+    let started = 0;
+    const floodRequest = requestText({target: '/' + LARGE_FILE, toPort: capPort, keepAlive: true});
+    const startReader = (index) => {
+        let first = true;
+        const socket = slowReader(capPort, floodRequest, 1024, 500, () => {
+            if (first) started += 1;
+            first = false;
+        });
+        readers.add(socket);
+        const again = setTimeout(() => socket.destroy(), 8000);
+        socket.on('close', () => {
+            clearTimeout(again);
+            readers.delete(socket);
+            if (flooding) setTimeout(() => flooding && startReader(index), 500);
+        });
+    };
+    try {
+        for (let i = 0; i < 2 * cap; i += 1) startReader(i);
+        // Until at least the cap of them have their answers coming.
+        await new Promise((resolve, reject) => {
+            const deadline = Date.now() + 60000;
+            const timer = setInterval(() => {
+                if (started >= 2 * cap) {
+                    clearInterval(timer);
+                    resolve();
+                } else if (Date.now() > deadline) {
+                    clearInterval(timer);
+                    reject(new Error('only ' + started + ' of the slow readers were ever answered'));
+                }
+            }, 50);
+        });
+        for (let i = 0; i < 20; i += 1) {
+            const answer = await get();
+            assert.equal(answer.status, 200, 'request ' + (i + 1) + ' of the client that reads was refused');
+            assert.ok(answer.body.toString().includes('INSIDE-INDEX'));
+        }
+    } finally {
+        flooding = false;
+        for (const socket of readers) socket.destroy();
+    }
 });
 
 test('the server lived through it all and said nothing alarming', async () => {

@@ -13,6 +13,8 @@
 #include <new>
 
 #include "maze.h"
+#include "maze_output_file.h"
+#include "maze_report.h"
 
 namespace {
 
@@ -77,6 +79,13 @@ void onPngError(png_structp png, png_const_charp message)
 
 void onPngWarning(png_structp /*png*/, png_const_charp /*message*/) {}
 
+// The widest and the tallest picture of a maze the loader accepts: past 1024
+// cells a side a cell is one pixel, so one row of the most columns and one
+// column of the most rows. libpng refuses more than a million pixels a side
+// unless told otherwise.
+const png_uint_32 PICTURE_MAX_WIDTH = (png_uint_32)(MAZE_MAX_COST - MAZE_ROW_COST);
+const png_uint_32 PICTURE_MAX_HEIGHT = (png_uint_32)(MAZE_MAX_COST / (1 + MAZE_ROW_COST));
+
 // The rows of the picture, once libpng is set up; false after a libpng
 // error (which has set *why). Nothing here owns memory that a longjmp would
 // leak: the row buffer belongs to the caller.
@@ -85,6 +94,7 @@ bool writeRows(png_structp png, png_infop info, const MazeProbe& probe, int scal
     if (setjmp(png_jmpbuf(png))) return false;
     const png_uint_32 width = (png_uint_32)probe.cols * (png_uint_32)scale;
     const png_uint_32 height = (png_uint_32)probe.rows * (png_uint_32)scale;
+    png_set_user_limits(png, PICTURE_MAX_WIDTH, PICTURE_MAX_HEIGHT);
     png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_set_PLTE(png, info, PALETTE, KIND_COUNT);
@@ -113,21 +123,23 @@ int mazePictureScale(int rows, int cols)
     return std::min(32, std::max(1, 1024 / longest));
 }
 
-bool writeMazePicture(const char* path, const MazeProbe& probe, std::string* why)
+bool writeMazePictureTo(std::FILE* file, const MazeProbe& probe, std::string* why)
 {
     if (probe.cellRecord.empty() || probe.rows <= 0 || probe.cols <= 0) {
         *why = "no picture: the walk did not end normally, so there is no record of it";
         return false;
     }
     const int scale = mazePictureScale(probe.rows, probe.cols);
-    std::unique_ptr<unsigned char[]> row(new (std::nothrow) unsigned char[(size_t)probe.cols * (size_t)scale]);
-    if (!row) {
-        *why = "no memory for a row of the picture";
+    const unsigned long long width = (unsigned long long)probe.cols * (unsigned long long)scale;
+    const unsigned long long height = (unsigned long long)probe.rows * (unsigned long long)scale;
+    if (width > PICTURE_MAX_WIDTH || height > PICTURE_MAX_HEIGHT) {
+        *why = "no picture: " + std::to_string(width) + " by " + std::to_string(height) +
+               " pixels is larger than the picture of any maze the loader accepts";
         return false;
     }
-    std::FILE* file = std::fopen(path, "wb");
-    if (file == nullptr) {
-        *why = std::string("cannot write ") + path + ": " + std::strerror(errno);
+    std::unique_ptr<unsigned char[]> row(new (std::nothrow) unsigned char[(size_t)width]);
+    if (!row) {
+        *why = "no memory for a row of the picture";
         return false;
     }
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, why, onPngError, onPngWarning);
@@ -140,10 +152,20 @@ bool writeMazePicture(const char* path, const MazeProbe& probe, std::string* why
         written = writeRows(png, info, probe, scale, row.get());
     }
     png_destroy_write_struct(png != nullptr ? &png : nullptr, info != nullptr ? &info : nullptr);
-    if (std::fclose(file) != 0 && written) {
-        *why = std::string("cannot write ") + path + ": " + std::strerror(errno);
-        written = false;
-    }
-    if (!written) std::remove(path);
     return written;
+}
+
+bool writeMazePicture(const char* path, const MazeProbe& probe, std::string* why)
+{
+    // Nothing is made for a maze that has no picture.
+    if (probe.cellRecord.empty() || probe.rows <= 0 || probe.cols <= 0) return writeMazePictureTo(nullptr, probe, why);
+    MazeOutputFile out;
+    const std::string shown = escapeMazeName(path);
+    if (!out.open(path, shown, why)) return false;
+    if (!writeMazePictureTo(out.stream(), probe, why)) {
+        // The stream's own error says more than libpng's "Write Error".
+        if (std::ferror(out.stream()) != 0) *why = "cannot write " + shown + ": " + std::strerror(errno);
+        return false;
+    }
+    return out.commit(why);
 }

@@ -25,13 +25,17 @@
 //
 // Limits: needs the probe's cell record (a walk that ended normally). The
 // picture is written row by row with libpng, an 8-bit palette: memory is
-// one pixel row, whatever the maze's size. Whole-pixel cells: the long side
-// is at most 1024 pixels where a cell of at least one pixel allows it, and a
-// cell never more than 32.
+// one pixel row, whatever the maze's size. Every maze the loader accepts has
+// its picture: up to 16,826,356 pixels wide (one row of the most columns)
+// and 1,294,336 tall (one column of the most rows), past libpng's own limit
+// of a million a side. Whole-pixel cells: the long side is at most 1024
+// pixels where a cell of at least one pixel allows it, and a cell never
+// more than 32.
 
 #ifndef MAZE_PICTURE_H
 #define MAZE_PICTURE_H
 
+#include <cstdio>
 #include <string>
 
 #include "maze_probe.h"
@@ -40,8 +44,16 @@
 // within 1 to 32.
 int mazePictureScale(int rows, int cols);
 
-// Writes the picture of `probe` to `path`. False, with one plain sentence
-// in *why, when the probe has no cell record or the file cannot be written.
+// Writes the picture of `probe` to `path` (maze_output_file.h: a temporary
+// file beside it renamed over it once whole; on any failure `path` is as it
+// was). False, with one plain sentence in *why, when the probe has no cell
+// record or the file cannot be written. The caller refuses destinations
+// that are links, folders, devices, FIFOs or inputs (refuseMazeOutput).
 bool writeMazePicture(const char* path, const MazeProbe& probe, std::string* why);
+
+// Writes the picture of `probe` as PNG to `file`, which stays open. False,
+// with one plain sentence in *why, when the probe has no cell record or
+// libpng fails (the stream's own errors show in ferror).
+bool writeMazePictureTo(std::FILE* file, const MazeProbe& probe, std::string* why);
 
 #endif  // MAZE_PICTURE_H

@@ -16,8 +16,10 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <memory>
 
 #include "maze.h"
+#include "maze_input.h"
 #include "maze_route.h"
 #include "maze_unknown.h"
 
@@ -259,7 +261,15 @@ void flushStreams()
     std::fflush(stderr);
 }
 
-[[noreturn]] void runChild(const char* path, const ChildEnds& ends)
+// The maze file the child loads: by name, or through the descriptor the
+// parent opened, named `name` in the loader's lines.
+struct ProbeSource {
+    const char* path;
+    int fd;
+    const char* name;
+};
+
+[[noreturn]] void runChild(const ProbeSource& source, const ChildEnds& ends)
 {
 #ifdef __linux__
     // A checker stopped while the walk runs must not leave the walk running.
@@ -272,7 +282,13 @@ void flushStreams()
 
     int status = 0;
     {
-        Maze maze(path);
+        const std::unique_ptr<Maze> owned(source.fd >= 0 ? new Maze() : new Maze(source.path));
+        Maze& maze = *owned;
+        if (source.fd >= 0) {
+            MazeReadBuffer buffer(source.fd);
+            std::istream in(&buffer);
+            maze.load(in, source.name);
+        }
         flushStreams();
         LoadRecord loaded{};
         loaded.rows = maze.numRows();
@@ -400,7 +416,7 @@ void closePipes(int pipes[4][2])
 }
 
 // What the parent adds from the record and the file itself.
-void finishProbe(const char* path, MazeProbe* probe)
+void finishProbe(const ProbeSource& source, MazeProbe* probe)
 {
     if (!probe->cellRecord.empty()) {
         const MazeRoute route = findShortestRoute(probe->rows, probe->cols, &probe->cellRecord);
@@ -410,12 +426,30 @@ void finishProbe(const char* path, MazeProbe* probe)
         probe->routeEndCol = route.endCol;
         probe->routeVisited = route.visited;
     }
-    scanMazeFile(path, &probe->unknown, &probe->indexErrorSource);
+    if (source.fd >= 0) {
+        scanMazeDescriptor(source.fd, &probe->unknown, &probe->indexErrorSource);
+    } else {
+        scanMazeFile(source.path, &probe->unknown, &probe->indexErrorSource);
+    }
 }
+
+bool runProbe(const ProbeSource& source, MazeProbe* probe);
 
 }  // namespace
 
 bool probeMazeFile(const char* path, MazeProbe* probe)
+{
+    return runProbe(ProbeSource{path, -1, path}, probe);
+}
+
+bool probeMazeDescriptor(int fd, const char* name, MazeProbe* probe)
+{
+    return runProbe(ProbeSource{nullptr, fd, name}, probe);
+}
+
+namespace {
+
+bool runProbe(const ProbeSource& source, MazeProbe* probe)
 {
     *probe = MazeProbe();
     int pipes[4][2] = {{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}};
@@ -432,7 +466,7 @@ bool probeMazeFile(const char* path, MazeProbe* probe)
         ran = false;
     } else if (child == 0) {
         for (int k = 0; k < 4; k++) close(pipes[k][0]);
-        runChild(path, ChildEnds{pipes[0][1], pipes[1][1], pipes[2][1], pipes[3][1]});
+        runChild(source, ChildEnds{pipes[0][1], pipes[1][1], pipes[2][1], pipes[3][1]});
     } else {
         for (int k = 0; k < 4; k++) {
             close(pipes[k][1]);
@@ -449,7 +483,9 @@ bool probeMazeFile(const char* path, MazeProbe* probe)
         probe->exitStatus = probe->exited ? WEXITSTATUS(status) : 0;
         probe->signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
         readRecords(records, probe);
-        finishProbe(path, probe);
+        finishProbe(source, probe);
     }
     return ran;
 }
+
+}  // namespace

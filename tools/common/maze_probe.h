@@ -147,4 +147,10 @@ const int MAZE_ENTRY_COL = 3;
 // directory.
 bool probeMazeFile(const char* path, MazeProbe* probe);
 
+// The same for a maze file already open as `fd` (maze_input.h): the child
+// loads it and the file scan reads it from its first byte through that
+// descriptor, so both see the same file; `name` stands for the file in the
+// loader's lines. The descriptor is left open.
+bool probeMazeDescriptor(int fd, const char* name, MazeProbe* probe);
+
 #endif  // MAZE_PROBE_H

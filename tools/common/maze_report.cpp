@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -73,13 +74,22 @@ bool entryInside(const MazeProbe& probe)
 
 std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
 
+// As long as the text needs: a line may hold a file name of any length.
 std::string format(const char* pattern, ...)
 {
-    char line[512];
     va_list args;
     va_start(args, pattern);
-    std::vsnprintf(line, sizeof line, pattern, args);
+    va_list again;
+    va_copy(again, args);
+    const int size = std::vsnprintf(nullptr, 0, pattern, args);
     va_end(args);
+    std::string line;
+    if (size > 0) {
+        std::vector<char> text((size_t)size + 1);
+        std::vsnprintf(text.data(), text.size(), pattern, again);
+        line.assign(text.data(), (size_t)size);
+    }
+    va_end(again);
     return line;
 }
 
@@ -372,7 +382,7 @@ std::string formatMazeOutcome(const MazeProbe& probe)
 
 std::string formatMazeReport(const char* name, const MazeProbe& probe)
 {
-    std::string report = format("maze file: %s\n", name);
+    std::string report = "maze file: " + escapeMazeName(name) + "\n";
     if (!probe.failure.empty()) {
         report += "checker: " + probe.failure + "\n";
     } else {

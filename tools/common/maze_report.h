@@ -35,14 +35,15 @@
 #include <string>
 
 #include "maze_probe.h"
+#include "maze_utf8.h"
 
 // Exit statuses of maze-check.
 const int MAZE_CHECK_REACHES_FINISH = 0;
 const int MAZE_CHECK_NO_FINISH = 1;
 const int MAZE_CHECK_UNUSABLE = 2;
 
-// The report for the maze file `name` (as the user gave it), one line per
-// fact, each ending in a line feed.
+// The report for the maze file `name` (as the user gave it, shown escaped
+// by escapeMazeName), one line per fact, each ending in a line feed.
 std::string formatMazeReport(const char* name, const MazeProbe& probe);
 
 // MAZE_CHECK_REACHES_FINISH when the program's walk would reach a finish,
@@ -66,5 +67,6 @@ std::string formatMazeOutcome(const MazeProbe& probe);
 // '\0', '\'' and '\\' as escapes; other control bytes and those from 0x80
 // up in hex (0x01, 0xC3).
 std::string showMazeByte(unsigned char byte);
+
 
 #endif  // MAZE_REPORT_H

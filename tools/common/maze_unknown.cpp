@@ -3,10 +3,15 @@
 
 #include "maze_unknown.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 #include "maze.h"
+#include "maze_utf8.h"
 
 namespace {
 
@@ -21,35 +26,25 @@ bool isSpace(int byte)
     return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\v' || byte == '\f' || byte == '\r';
 }
 
-// The length of the UTF-8 sequence that `lead` begins; 0 when it begins none.
-int sequenceLength(unsigned char lead)
-{
-    int length = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-    }
-    return length;
-}
-
-bool isContinuation(unsigned char byte)
-{
-    return byte >= 0x80 && byte <= 0xBF;
-}
-
 // A file read one byte at a time through a fixed buffer, counting lines.
+// It is read from its first byte with pread, so the descriptor's offset,
+// which a child sharing it may have moved, does not matter.
 class ByteStream {
 public:
-    explicit ByteStream(std::FILE* file) : file(file) {}
+    explicit ByteStream(int fd) : fd(fd) {}
 
     // The next byte without taking it, or EOF.
     int peek()
     {
-        if (at == filled) {
-            filled = std::fread(buffer, 1, sizeof buffer, file);
+        if (at == filled && !ended) {
+            ssize_t n = -1;
+            do {
+                n = pread(fd, buffer, sizeof buffer, offset);
+            } while (n < 0 && errno == EINTR);
+            failed = n < 0;
+            ended = n <= 0;
+            filled = n > 0 ? (size_t)n : 0;
+            offset += n > 0 ? n : 0;
             at = 0;
         }
         return at < filled ? buffer[at] : EOF;
@@ -64,13 +59,16 @@ public:
         return byte;
     }
 
-    long long line = 1;  // of the byte next() returns next
+    long long line = 1;   // of the byte next() returns next
+    bool failed = false;  // a read failed
 
 private:
-    std::FILE* file;
+    int fd;
     unsigned char buffer[65536] = {};
     size_t at = 0;
     size_t filled = 0;
+    off_t offset = 0;
+    bool ended = false;
 };
 
 // Reads one count as formatted extraction does, leaving the byte after it;
@@ -146,19 +144,21 @@ private:
     int sequenceHas = 0;
     int sequenceWants = 0;
 
+    // A byte continues the sequence only where the table of well-formed
+    // UTF-8 allows it there; any other byte ends it and is read afresh.
     void takeByte(unsigned char byte)
     {
-        if (sequenceHas > 0 && isContinuation(byte)) {
+        if (sequenceHas > 0 && mazeUtf8Continues(sequence[0], sequenceHas, byte)) {
             sequence[sequenceHas++] = byte;
             byteIndex++;
             if (sequenceHas == sequenceWants) endSequence();
         } else {
             endSequence();
             column++;
-            if (sequenceLength(byte) > 0) {
+            if (mazeUtf8Length(byte) > 1) {
                 sequence[0] = byte;
                 sequenceHas = 1;
-                sequenceWants = sequenceLength(byte);
+                sequenceWants = mazeUtf8Length(byte);
                 byteIndex++;
             } else {
                 takeSingle(byte);
@@ -236,9 +236,18 @@ bool scanMazeFile(const char* path, std::vector<MazeUnknownByte>* unknown, MazeI
 {
     unknown->clear();
     *source = MazeIndexErrorSource();
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) return false;
-    ByteStream in(file);
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return false;
+    const bool read = scanMazeDescriptor(fd, unknown, source);
+    close(fd);
+    return read;
+}
+
+bool scanMazeDescriptor(int fd, std::vector<MazeUnknownByte>* unknown, MazeIndexErrorSource* source)
+{
+    unknown->clear();
+    *source = MazeIndexErrorSource();
+    ByteStream in(fd);
     long long rows = 0;
     long long cols = 0;
     if (readCount(in, &rows) && readCount(in, &cols) && rows >= 0 && cols >= 0 && rows <= MAZE_MAX_COST &&
@@ -249,7 +258,5 @@ bool scanMazeFile(const char* path, std::vector<MazeUnknownByte>* unknown, MazeI
         RowScanner scanner((int)rows, (int)cols, unknown, source);
         scanner.scan(in);
     }
-    const bool read = std::ferror(file) == 0;
-    std::fclose(file);
-    return read;
+    return !in.failed;
 }

@@ -16,12 +16,18 @@
 // path and returns, or the exact index error line that ends the run, with
 // where its character stands), the time the program would take, and whether
 // the walk's loop rule had to end a walk that would otherwise never end.
-// "-" is standard input, read once into a temporary file (up to 1 GiB).
+// "-" is standard input. Each maze is opened once and read through that one
+// descriptor by the loader, the file scan and the report; standard input, a
+// pipe or a FIFO is copied once into a nameless temporary file (maze_input.h).
+// File names are shown escaped (escapeMazeName, maze_utf8.h).
 //
 // --json prints each report as one JSON object on a line of its own (JSON
-// Lines; see maze_json.h). --picture draws the maze and the walk (see
+// Lines; see maze_json.h), after the maze's picture, with the status and the
+// picture as they ended. --picture draws the maze and the walk (see
 // maze_picture.h); with several mazes its name must hold "{}", which becomes
-// the maze's place on the command line, 1 for the first.
+// the maze's place on the command line, 1 for the first. Before any maze is
+// read, every picture name is checked: one that is a maze file, a symbolic
+// link, a folder, a device or a FIFO ends the run in one line, status 2.
 //
 // Exit status: the worst of the mazes: 0 when the walk would reach a finish;
 // 1 when it would not (it returns, or the entry cell lies outside the grid);
@@ -35,6 +41,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -42,7 +49,9 @@
 #include <string>
 #include <vector>
 
+#include "maze_input.h"
 #include "maze_json.h"
+#include "maze_output_file.h"
 #include "maze_picture.h"
 #include "maze_probe.h"
 #include "maze_report.h"
@@ -111,87 +120,9 @@ std::string pictureName(const char* pattern, size_t place)
     return name;
 }
 
-// The reason a maze file cannot be read, in lower case ("no such file or
-// directory", "is a directory"); empty when it can.
-std::string whyUnreadable(const char* path)
-{
-    std::string why;
-    const int fd = open(path, O_RDONLY);
-    struct stat info = {};
-    if (fd < 0) {
-        why = std::strerror(errno);
-    } else if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-        why = "is a directory";
-    }
-    if (fd >= 0) close(fd);
-    if (!why.empty()) why[0] = (char)std::tolower((unsigned char)why[0]);
-    return why;
-}
-
-// A 4096 by 4096 maze is 16 MB; standard input beyond this is not a maze
-// file an author means, and a temporary copy of an endless stream would
-// fill the disk.
-const long long STDIN_LIMIT_BYTES = 1LL << 30;
-
-// Standard input, copied once into a temporary file that the probe's child
-// and the file scan can each read; removed by the destructor.
-class StdinCopy {
-public:
-    StdinCopy() = default;
-    StdinCopy(const StdinCopy&) = delete;
-    StdinCopy& operator=(const StdinCopy&) = delete;
-    ~StdinCopy()
-    {
-        if (!path.empty()) unlink(path.c_str());
-    }
-
-    // False, with the reason in *why, when it cannot be copied.
-    bool make(std::string* why)
-    {
-        const char* folder = std::getenv("TMPDIR");
-        std::string name = std::string(folder != nullptr && folder[0] != '\0' ? folder : "/tmp") + "/maze-check-XXXXXX";
-        std::vector<char> buffer(name.begin(), name.end());
-        buffer.push_back('\0');
-        const int fd = mkstemp(buffer.data());
-        if (fd < 0) {
-            *why = std::string("cannot make a temporary file for standard input: ") + std::strerror(errno);
-            return false;
-        }
-        path = buffer.data();
-        bool copied = true;
-        bool tooLarge = false;
-        long long total = 0;
-        char chunk[65536];
-        ssize_t n = 0;
-        while (copied && !tooLarge && (n = read(STDIN_FILENO, chunk, sizeof chunk)) != 0) {
-            if (n < 0 && errno == EINTR) continue;
-            copied = n > 0 && write(fd, chunk, (size_t)n) == n;
-            total += n;
-            tooLarge = total > STDIN_LIMIT_BYTES;
-        }
-        if (close(fd) != 0) copied = false;
-        if (tooLarge) {
-            *why = "standard input holds more than 1 GiB (an endless stream?): give it as a file";
-        } else if (!copied) {
-            *why = std::string("cannot copy standard input: ") + std::strerror(errno);
-        }
-        return copied && !tooLarge;
-    }
-
-    std::string path;
-};
-
-// `text` with each `from` replaced by `to`.
-std::string replaceAll(std::string text, const std::string& from, const std::string& to)
-{
-    for (size_t at = text.find(from); !from.empty() && at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-
 void printError(const char* name, const std::string& why, bool json)
 {
-    std::fprintf(stderr, "maze-check: %s: %s\n", name, why.c_str());
+    std::fprintf(stderr, "maze-check: %s: %s\n", escapeMazeName(name).c_str(), why.c_str());
     if (json) {
         const nlohmann::json line = {{"file", name}, {"status", MAZE_CHECK_UNUSABLE}, {"error", why}};
         std::puts(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
@@ -199,71 +130,111 @@ void printError(const char* name, const std::string& why, bool json)
 }
 
 // Probes one maze and prints its report (and draws its picture); returns
-// its status. The texts it gathers are strings, so running short of memory
-// throws: it ends here, in one line.
+// its status. The maze is opened once, and the probe's child, the file scan
+// and the report all read that one descriptor. The texts it gathers are
+// strings, so running short of memory throws: it ends here, in one line.
 int checkMaze(const char* name, const Options& options, size_t place)
 {
     int status = MAZE_CHECK_UNUSABLE;
+    int fd = -1;
     try {
-        StdinCopy input;
-        std::string path = name;
         std::string why;
-        const bool fromStdin = std::strcmp(name, "-") == 0;
-        if (fromStdin) {
-            if (!input.make(&why)) {
-                printError(name, why, options.json);
-                return status;
-            }
-            path = input.path;
-        } else {
-            why = whyUnreadable(name);
-        }
-        if (!why.empty()) {
+        fd = openMazeInput(name, &why);
+        if (fd < 0) {
             printError(name, why, options.json);
             return status;
         }
         MazeProbe probe;
-        probeMazeFile(path.c_str(), &probe);
-        if (fromStdin) {
-            // The loader names the file it was given: the temporary copy.
-            probe.loaderOut = replaceAll(probe.loaderOut, path, "-");
-            probe.loaderErr = replaceAll(probe.loaderErr, path, "-");
-        }
+        // The loader's lines name the file as the report does, escaped.
+        const std::string shown = escapeMazeName(name);
+        probeMazeDescriptor(fd, shown.c_str(), &probe);
+        close(fd);
+        fd = -1;
         status = mazeCheckStatus(probe);
+        if (!options.json) std::fputs(formatMazeReport(name, probe).c_str(), stdout);
+        std::string picture;
+        if (options.picture != nullptr) {
+            picture = pictureName(options.picture, place);
+            std::string pictureWhy;
+            // The report comes first on standard output, then the picture's line.
+            if (std::fflush(stdout) != 0) status = MAZE_CHECK_UNUSABLE;
+            if (!writeMazePicture(picture.c_str(), probe, &pictureWhy)) {
+                std::fprintf(stderr, "maze-check: %s: %s\n", shown.c_str(), pictureWhy.c_str());
+                status = MAZE_CHECK_UNUSABLE;
+                picture.clear();
+            } else if (!options.json) {
+                std::printf("picture: %s\n", escapeMazeName(picture).c_str());
+            }
+        }
         if (options.json) {
+            // Written last, with the status and the picture as they ended.
             nlohmann::json report = mazeReportJson(name, probe);
-            std::string picture;
-            if (options.picture != nullptr) picture = pictureName(options.picture, place);
+            report["status"] = status;
             report["picture"] = picture.empty() ? nlohmann::json(nullptr) : nlohmann::json(picture);
             std::puts(report.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
-        } else {
-            std::fputs(formatMazeReport(name, probe).c_str(), stdout);
-        }
-        if (options.picture != nullptr) {
-            const std::string picture = pictureName(options.picture, place);
-            std::string pictureWhy;
-            if (!writeMazePicture(picture.c_str(), probe, &pictureWhy)) {
-                std::fprintf(stderr, "maze-check: %s: %s\n", name, pictureWhy.c_str());
-                status = MAZE_CHECK_UNUSABLE;
-            } else if (!options.json) {
-                std::printf("picture: %s\n", picture.c_str());
-            }
         }
         if (std::fflush(stdout) != 0) {
             std::fprintf(stderr, "maze-check: cannot write the report\n");
             status = MAZE_CHECK_UNUSABLE;
         }
     } catch (const std::bad_alloc&) {
-        std::fprintf(stderr, "maze-check: %s: not enough memory for the report\n", name);
+        if (fd >= 0) close(fd);
+        std::fprintf(stderr, "maze-check: %s: not enough memory for the report\n", escapeMazeName(name).c_str());
         status = MAZE_CHECK_UNUSABLE;
     }
     return status;
+}
+
+// One line, and false, when a picture's name is one that must not be
+// written: a link, a folder, a device, a FIFO, or one of the mazes. Every
+// name that {} gives is checked against every maze before any is read.
+bool checkPictureNames(const Options& options)
+{
+    if (options.picture == nullptr) return true;
+    std::vector<MazeOutputInput> inputs;
+    for (const char* maze : options.mazes) {
+        const MazeFileId id = identifyMazeInput(maze);
+        MazeOutputInput input;
+        input.name = std::strcmp(maze, "-") == 0 ? "- (standard input)" : escapeMazeName(maze);
+        input.known = id.known;
+        input.device = id.device;
+        input.inode = id.inode;
+        inputs.push_back(input);
+    }
+    for (size_t k = 0; k < options.mazes.size(); k++) {
+        const std::string picture = pictureName(options.picture, k + 1);
+        const std::string why = refuseMazeOutput(picture.c_str(), escapeMazeName(picture), inputs);
+        if (!why.empty()) {
+            std::fprintf(stderr, "maze-check: picture %s\n", why.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+// Standard input, output and error are never left closed: a descriptor this
+// process opens must not take one of their numbers (a temporary copy taken
+// for standard input). Standard input closed is remembered, so that "-"
+// says so.
+bool holdStandardDescriptors()
+{
+    const bool stdinOpen = fcntl(STDIN_FILENO, F_GETFD) >= 0;
+    for (int fd = 0; fd <= 2; fd++) {
+        if (fcntl(fd, F_GETFD) >= 0) continue;
+        const int held = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (held >= 0 && held != fd) {
+            dup2(held, fd);
+            close(held);
+        }
+    }
+    return stdinOpen;
 }
 
 }  // namespace
 
 int main(int argc, char* argv[])
 {
+    const bool stdinOpen = holdStandardDescriptors();
     int status = MAZE_CHECK_UNUSABLE;
     Options options;
     if (argc == 2 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0)) {
@@ -277,6 +248,13 @@ int main(int argc, char* argv[])
             std::fprintf(stderr, "maze-check: standard input (-) can be read once only\n");
             return MAZE_CHECK_UNUSABLE;
         }
+        if (stdinUses == 1 && !stdinOpen) {
+            std::fprintf(stderr, "maze-check: -: standard input is closed\n");
+            return MAZE_CHECK_UNUSABLE;
+        }
+        if (!checkPictureNames(options)) return MAZE_CHECK_UNUSABLE;
+        // A picture that cannot be written ends in its own line, never in a signal.
+        std::signal(SIGXFSZ, SIG_IGN);
         for (size_t k = 0; k < options.mazes.size(); k++) {
             status = std::max(status, checkMaze(options.mazes[k], options, k + 1));
         }

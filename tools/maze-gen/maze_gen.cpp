@@ -13,19 +13,28 @@
 // command that makes the same maze again, seed included.
 //
 // Exit status 0 when the maze was written; 1, with one line on stderr, for a
-// bad option, a size below 2 by 4 or one the program's loader refuses (it
-// holds up to 4096 by 4096 cells, and fewer in very many short rows), a file
-// that cannot be written, or too little memory.
+// bad option, a size below 2 by 4 or one the program's loader refuses (the
+// loader's rule is the grid's cost: rows x (columns + 12) at most 16826368,
+// what 4096 by 4096 costs, so 1000000 by 4 is read and 4097 by 4096 is not;
+// the generator also holds at most 16777216 cells, which only 2 or 3 rows
+// can reach), a file that cannot be written, or too little memory.
+//
+// The file is written to a temporary file beside it and renamed over it once
+// it is whole: a failed write leaves an existing file as it was. A name that
+// is a symbolic link, a folder, a device or a FIFO is refused.
 
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <csignal>
 #include <cstring>
 #include <string>
 
 #include "maze.h"
 #include "maze_generator.h"
+#include "maze_output_file.h"
+#include "maze_utf8.h"
 
 namespace {
 
@@ -38,6 +47,9 @@ const char* const USAGE =
     "                [--braid PERCENT] [--output FILE]\n"
     "Writes a random maze for the maze program (default 30 by 30, depth-first, seed from the clock,\n"
     "to standard output). --braid opens that share of the dead ends, which makes loops.\n"
+    "Size: at least 2 rows and 4 columns, and what the program can read: its grid costs\n"
+    "rows x (columns + 12) cells, at most %lld (what 4096 by 4096 costs), so 4096 by 4096,\n"
+    "8192 by 2041 and 1000000 by 4 are all made; at most %lld cells in any case.\n"
     "Short forms: -r -c -s -a -b -o; -h or --help prints this.\n";
 
 struct Request {
@@ -162,23 +174,41 @@ uint64_t seedFromClock()
 // Output
 // ---------------------------------------------------------------------------
 
+bool toStandardOutput(const std::string& output)
+{
+    return output.empty() || output == "-";
+}
+
+// One line, and false, when the output is a name that must not be written:
+// a symbolic link, a folder, a device or a FIFO.
+bool checkOutput(const std::string& output)
+{
+    if (toStandardOutput(output)) return true;
+    const std::string why = refuseMazeOutput(output.c_str(), "\"" + escapeMazeName(output) + "\"", {});
+    if (!why.empty()) std::fprintf(stderr, "maze-gen: %s\n", why.c_str());
+    return why.empty();
+}
+
+// Standard output, or a temporary file beside the output renamed over it
+// once the whole maze is in it: a failed write leaves the old file whole.
 bool writeMaze(const std::string& text, const std::string& output)
 {
-    const bool toStdout = output.empty() || output == "-";
-    FILE* file = toStdout ? stdout : std::fopen(output.c_str(), "wb");
+    std::string why;
     bool written = false;
-    if (file == nullptr) {
-        std::fprintf(stderr, "maze-gen: cannot write \"%s\": %s\n", output.c_str(), std::strerror(errno));
+    if (toStandardOutput(output)) {
+        written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+        written = (std::fflush(stdout) == 0) && written;
+        if (!written) why = std::string("cannot write \"standard output\": ") + std::strerror(errno);
     } else {
-        written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-        written = (std::fflush(file) == 0) && written;
-        const int savedErrno = errno;
-        if (!toStdout) written = (std::fclose(file) == 0) && written;
-        if (!written) {
-            std::fprintf(stderr, "maze-gen: cannot write \"%s\": %s\n", toStdout ? "standard output" : output.c_str(),
-                         std::strerror(savedErrno));
+        MazeOutputFile file;
+        written = file.open(output.c_str(), "\"" + escapeMazeName(output) + "\"", &why);
+        if (written && std::fwrite(text.data(), 1, text.size(), file.stream()) != text.size()) {
+            why = "cannot write \"" + escapeMazeName(output) + "\": " + std::strerror(errno);
+            written = false;
         }
+        written = written && file.commit(&why);
     }
+    if (!written) std::fprintf(stderr, "maze-gen: %s\n", why.c_str());
     return written;
 }
 
@@ -191,18 +221,27 @@ int main(int argc, char* argv[])
     if (!parseArguments(argc, argv, &request)) {
         status = 1;
     } else if (request.help) {
-        std::fputs(USAGE, stdout);
+        std::printf(USAGE, MAZE_MAX_COST, MAZE_GEN_MAX_CELLS);
         status = 0;
     } else {
+        // A file that cannot be written ends in its own line, never in a signal.
+        std::signal(SIGXFSZ, SIG_IGN);
         if (!request.seedGiven) request.options.seed = seedFromClock();
-        const char* problem = describeMazeGenProblem(request.options);
+        const int rows = request.options.rows;
+        const int cols = request.options.cols;
+        const bool large = rows >= MAZE_GEN_MIN_ROWS && cols >= MAZE_GEN_MIN_COLS && !isMazeSizeAccepted(rows, cols);
+        const char* problem = large ? nullptr : describeMazeGenProblem(request.options);
         std::string text;
-        if (problem != nullptr) {
-            std::fprintf(stderr, "maze-gen: %s\n", problem);
-        } else if (!isMazeSizeAccepted(request.options.rows, request.options.cols)) {
+        if (large) {
+            // The loader's own rule, with the figures, so the author sees how far off the size is.
             std::fprintf(stderr,
-                         "maze-gen: the program cannot read a %d by %d maze: it needs more memory than 4096 by 4096\n",
-                         request.options.rows, request.options.cols);
+                         "maze-gen: the program cannot read a %d by %d maze: its grid costs rows x (columns + 12) = "
+                         "%lld cells, more than the %lld that 4096 by 4096 costs\n",
+                         rows, cols, (long long)rows * ((long long)cols + MAZE_ROW_COST), MAZE_MAX_COST);
+        } else if (problem != nullptr) {
+            std::fprintf(stderr, "maze-gen: %s\n", problem);
+        } else if (!checkOutput(request.output)) {
+            status = 1;
         } else if (!generateMaze(request.options, &text)) {
             std::fprintf(stderr, "maze-gen: not enough memory for a %d by %d maze\n", request.options.rows,
                          request.options.cols);

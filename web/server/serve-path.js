@@ -4,8 +4,9 @@
 //     const servePath = require('./serve-path');
 //     const target = servePath.parseTarget(request.url);   // {segments, directory, query} or {refusal}
 //     servePath.openInside(rootReal, target.segments, target.directory, (result) => ...);
-//     // result: {fd, stats, real} for a regular file inside the folder, or {status} (301 with
-//     // result.location, 404), or {status: 500} when the file system fails in another way.
+//     // result: {fd, stats, real} for a regular file inside the folder (stats from fstat, with
+//     // bigint fields), or {status} (301 with result.location, 404), or {status: 500} when the
+//     // file system fails in another way.
 //
 // Two checks, both needed. parseTarget refuses, before any file is looked at, every target that
 // is not a plain path of names: "." and ".." (also encoded), encoded "/" and "\", any "\",
@@ -13,9 +14,11 @@
 // "http://host/..." or "*") and anything that fails to decode. openInside then resolves the
 // path with every symbolic link followed and serves it only if that real path lies inside the
 // folder's real path, compared with a trailing separator so that "/srv/page2" is not inside
-// "/srv/page"; a directory serves its index.html under the same check. On Linux the file that
-// was opened is checked once more through /proc/self/fd, so a link swapped in between the check
-// and the open is caught too.
+// "/srv/page"; a directory serves its index.html under the same check. The name is opened
+// without blocking and without following a last link, and only what fstat says is a regular
+// file is served: a FIFO or device swapped in is a 404, never a hung thread. On Linux the file
+// that was opened is checked once more through /proc/self/fd, so a link swapped in between the
+// check and the open is caught too.
 //
 // Limits: no folder listings; names are compared byte for byte (no case folding, no Unicode
 // normalisation), as Linux's file systems do.
@@ -74,9 +77,13 @@ function statusOf(error) {
                : 500;
 }
 
-// Opens `real` (already resolved and inside) and checks the descriptor once more.
+// Opens `real` (already resolved and inside) without following a last link and without
+// blocking: a FIFO or a device swapped in opens at once (O_NONBLOCK) instead of holding one of
+// libuv's threads until a writer comes. The descriptor is checked once more and fstat says what
+// it really is; the caller decides by that, never by an earlier stat of the name.
 function openChecked(rootReal, real, callback) {
-    fs.open(real, fs.constants.O_RDONLY | fs.constants.O_NOFOLLOW, (openError, fd) => {
+    const flags = fs.constants.O_RDONLY | fs.constants.O_NOFOLLOW | fs.constants.O_NONBLOCK;
+    fs.open(real, flags, (openError, fd) => {
         if (openError) {
             callback({status: statusOf(openError)});
             return;
@@ -87,7 +94,7 @@ function openChecked(rootReal, real, callback) {
                 close({status: 404});
                 return;
             }
-            fs.fstat(fd, (statError, stats) => {
+            fs.fstat(fd, {bigint: true}, (statError, stats) => {
                 if (statError) close({status: 500});
                 else callback({fd, stats, real});
             });
@@ -96,7 +103,8 @@ function openChecked(rootReal, real, callback) {
 }
 
 // Resolves the segments under the folder and calls back with an open regular file inside it, a
-// redirect for a directory named without its "/", or a refusal status.
+// redirect for a directory named without its "/", or a refusal status. What the name is
+// (file, folder, anything else) is taken from the open descriptor.
 function openInside(rootReal, target, callback) {
     const candidate = path.join(rootReal, ...target.segments);
     fs.realpath(candidate, (realError, real) => {
@@ -108,27 +116,22 @@ function openInside(rootReal, target, callback) {
             callback({status: 404});
             return;
         }
-        fs.stat(real, (statError, stats) => {
-            if (statError) {
-                callback({status: statusOf(statError)});
-            } else if (stats.isDirectory()) {
-                if (!target.directory) {
-                    callback({status: 301, location: target.rawPath + '/' + target.query});
-                    return;
-                }
-                const index = {segments: target.segments.concat('index.html'), directory: false};
-                openInside(rootReal, index, (result) =>
-                    callback(result.status === 301 ? {status: 404} : result));
-            } else if (!stats.isFile() || target.directory) {
-                callback({status: 404});
-            } else {
-                openChecked(rootReal, real, (result) => {
-                    if (result.fd !== undefined && !result.stats.isFile()) {
-                        fs.close(result.fd, () => callback({status: 404}));
-                    } else {
-                        callback(result);
+        openChecked(rootReal, real, (result) => {
+            if (result.fd === undefined) {
+                callback(result);
+            } else if (result.stats.isDirectory()) {
+                fs.close(result.fd, () => {
+                    if (!target.directory) {
+                        callback({status: 301, location: target.rawPath + '/' + target.query});
+                        return;
                     }
+                    const index = {segments: target.segments.concat('index.html'), directory: false};
+                    openInside(rootReal, index, (inner) => callback(inner.status === 301 ? {status: 404} : inner));
                 });
+            } else if (!result.stats.isFile() || target.directory) {
+                fs.close(result.fd, () => callback({status: 404}));
+            } else {
+                callback(result);
             }
         });
     });

@@ -1,5 +1,5 @@
 // reference_whole_line_loader.cpp - the whole-line maze file loader, kept as
-// the differential test's reference (see the header).
+// the differential checks' reference (see the header).
 
 #include "reference_whole_line_loader.h"
 

@@ -1,0 +1,64 @@
+// captured_output.cpp - a descriptor's output caught in a memory file.
+
+#include "captured_output.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+
+#include "fuzz_support.h"
+
+namespace {
+
+void flushAll()
+{
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+}
+
+// One memory file for the whole process, emptied before each capture: a new
+// one for every input would cost a descriptor and a mapping each time.
+int sharedMemoryFile()
+{
+    static int memory = memfd_create("fuzz-captured-output", MFD_CLOEXEC);
+    fuzzCheck(memory >= 0, "a memory file for captured output can be made");
+    return memory;
+}
+
+}  // namespace
+
+CapturedOutput::CapturedOutput(int fd) : fd(fd), saved(dup(fd)), memory(sharedMemoryFile())
+{
+    flushAll();
+    fuzzCheck(ftruncate(memory, 0) == 0 && lseek(memory, 0, SEEK_SET) == 0, "the memory file can be emptied");
+    fuzzCheck(dup2(memory, fd) == fd, "the descriptor can be sent to the memory file");
+}
+
+CapturedOutput::~CapturedOutput()
+{
+    finish();
+}
+
+std::string CapturedOutput::finish()
+{
+    std::string bytes;
+    if (memory < 0) {
+        return bytes;
+    }
+    flushAll();
+    if (saved >= 0) {
+        dup2(saved, fd);
+        close(saved);
+    } else {
+        close(fd);
+    }
+    const off_t size = lseek(memory, 0, SEEK_CUR);
+    bytes.resize(size > 0 ? (size_t)size : 0);
+    fuzzCheck(size <= 0 || pread(memory, &bytes[0], bytes.size(), 0) == (ssize_t)size,
+              "the captured output can be read back");
+    memory = -1;
+    return bytes;
+}
