@@ -35,7 +35,7 @@ test('Tab reaches every control in order, each with a visible focus', { timeout:
     const page = await openPage(setup.browser, setup.site.url + '?paused=1');
     await page.waitForFunction(() => document.body.dataset.state === 'paused');
     const reached = [];
-    for (let i = 0; i < 12; ++i) {
+    for (let i = 0; i < 19; ++i) {
         await page.keyboard.press('Tab');
         reached.push(await page.evaluate(() => {
             const el = document.activeElement;
@@ -43,8 +43,9 @@ test('Tab reaches every control in order, each with a visible focus', { timeout:
             return (el.id || el.tagName) + (style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) >= 2 ? '' : ' (no focus ring)');
         }));
     }
-    assert.deepEqual(reached.slice(0, 10),
-        ['pause', 'step', 'speed', 'restart', 'edit', 'SUMMARY', 'overview', 'maze-file', 'new-maze', 'trace']);
+    assert.deepEqual(reached.slice(0, 17),
+        ['pause', 'step', 'speed', 'restart', 'edit', 'timeline', 'show-narration', 'show-stack', 'route', 'compare',
+            'stack', 'SUMMARY', 'overview', 'maze-file', 'new-maze', 'trace', 'narration-log']);
     await page.context().close();
 });
 
