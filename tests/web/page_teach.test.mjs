@@ -129,3 +129,65 @@ test('the narration tells every step the trace shows, and the loop rule in a sen
             await page.context().close();
         })));
     });
+
+// The cells the overview paints in the path's blue, read back from the canvas.
+async function blueCells(page) {
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+    return page.evaluate(() => {
+        const swatch = document.querySelector('.legend [data-class="path"]');
+        const rgb = getComputedStyle(swatch).backgroundColor.match(/\d+/g).map(Number);
+        const canvas = document.getElementById('overview');
+        const rows = Number(canvas.dataset.rows);
+        const cols = Number(canvas.dataset.cols);
+        const cell = Number(canvas.dataset.cell);
+        const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+        const blue = [];
+        for (let r = 0; r < rows; ++r) {
+            for (let c = 0; c < cols; ++c) {
+                const at = (Math.floor((r + 0.5) * cell) * canvas.width + Math.floor((c + 0.5) * cell)) * 4;
+                if (rgb.every((v, k) => Math.abs(v - pixels[at + k]) <= 2)) blue.push(r + ',' + c);
+            }
+        }
+        return blue;
+    });
+}
+
+// The next direction the walk will try at a frame, from the table: after
+// the one that led to the frame above it (nothing tried yet at the top),
+// in the order up, down, left, right, never the way back.
+function nextOf(path, arrivals, k) {
+    const order = ['up', 'down', 'left', 'right'];
+    const back = { up: 'down', down: 'up', left: 'right', right: 'left' }[arrivals[k]];
+    const from = k === path.length - 1 ? 0 : order.indexOf(arrivals[k + 1]) + 1;
+    return order.slice(from).find((dir) => dir !== back) || null;
+}
+
+test('the stack is the path the overview draws, frame for frame, at five paused steps', { timeout: 60000 }, async () => {
+    const maze = TEACH_MAZES.loop;
+    const table = await tableOf(maze);
+    const page = await openPage(setup.browser, setup.site.addMaze('loop-stack.txt', maze) + '&speed=max&paused=1');
+    await page.waitForFunction(() => document.body.dataset.state === 'paused');
+    let at = 0;
+    for (const n of [1, 4, 7, 9, 11]) {
+        for (; at < n; ++at) await page.keyboard.press('ArrowRight');
+        await page.waitForFunction((k) => document.getElementById('step-count').textContent === String(k), n);
+        await page.waitForFunction((k) => document.getElementById('stack-depth').textContent === String(k),
+            table.steps[n].depth);
+        const frames = await page.locator('#stack li').allTextContents();
+        const path = table.steps[n].path;
+        // The arrival of each frame: the step that entered the path's cell there.
+        const arrivals = path.map((_, k) => table.steps.slice(0, n + 1).filter((s) => s.depth === k + 1).pop().arrival);
+        assert.equal(frames.length, path.length, 'step ' + n + ': the depth');
+        path.forEach(([row, col], k) => {
+            const next = nextOf(path, arrivals, k);
+            const expected = 'row ' + row + ', column ' + col + ': ' + (next === null ? 'nothing left to try' : 'next ' + next);
+            assert.ok(frames[k].startsWith(expected), 'step ' + n + ', frame ' + k + ': "' + frames[k] + '", not "' + expected + '"');
+            assert.equal(frames[k].endsWith('(top)'), k === path.length - 1, 'step ' + n + ': the top is marked');
+        });
+        assert.equal(await page.locator('#stack li[aria-current]').count(), 1);
+        assert.deepEqual((await blueCells(page)).sort(), [...new Set(path.map(([r, c]) => r + ',' + c))].sort(),
+            'step ' + n + ': the blue path');
+    }
+    assert.deepEqual(page.problems, []);
+    await page.context().close();
+});
