@@ -191,3 +191,93 @@ test('the stack is the path the overview draws, frame for frame, at five paused 
     assert.deepEqual(page.problems, []);
     await page.context().close();
 });
+
+// A digest of every 20 by 20 block of a canvas (FNV-1a over its bytes), row
+// by row: equal digests are equal pixels, block for block.
+async function blockDigests(page, id, block) {
+    return page.evaluate(({ id, block }) => {
+        const canvas = document.getElementById(id);
+        const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+        const digests = [];
+        for (let y = 0; y < canvas.height; y += block) {
+            for (let x = 0; x < canvas.width; x += block) {
+                let h = 0x811c9dc5;
+                for (let dy = 0; dy < block && y + dy < canvas.height; ++dy) {
+                    const from = ((y + dy) * canvas.width + x) * 4;
+                    const to = from + Math.min(block, canvas.width - x) * 4;
+                    for (let k = from; k < to; ++k) h = Math.imul(h ^ data[k], 0x01000193) >>> 0;
+                }
+                digests.push(h);
+            }
+        }
+        return { width: canvas.width, height: canvas.height, digests };
+    }, { id, block });
+}
+
+// What a paused page shows: the program's picture (but the navigator's own
+// cell, whose frame follows the clock), the overview, the narration, the stack.
+async function shown(page) {
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+    const record = await page.evaluate(() => window.mazePage.record());
+    const last = record.steps[record.steps.length - 1];
+    const picture = await blockDigests(page, 'canvas', 20);
+    const navigator = last[0] * 30 + last[1];
+    if (last[0] < 30 && last[1] < 30) picture.digests[navigator] = 'navigator';
+    return {
+        state: await page.evaluate(() => document.body.dataset.state),
+        step: await page.locator('#step-count').textContent(),
+        trace: await page.locator('#trace').textContent(),
+        navigator: last.slice(0, 2),
+        picture,
+        overview: await blockDigests(page, 'overview', 8),
+        narration: await page.locator('#narration').textContent(),
+        stack: await page.locator('#stack li').allTextContents(),
+    };
+}
+
+async function pausedAt(page, n) {
+    await page.waitForFunction((k) => document.body.dataset.state === 'paused' &&
+        document.getElementById('step-count').textContent === String(k), n, { timeout: 30000 });
+}
+
+test('the timeline steps back to exactly what a run paused there shows, and End to the end', { timeout: 90000 },
+    async () => {
+        const maze = shippedMaze();
+        const url = setup.site.addMaze('timeline.txt', maze);
+        // A run stepped to 46 with One step, from the start.
+        const [stepped, travelled] = await Promise.all([
+            openPage(setup.browser, url + '&speed=max&paused=1'),
+            openPage(setup.browser, url + '&speed=max&step=60'),
+        ]);
+        await stepped.waitForFunction(() => document.body.dataset.state === 'paused');
+        for (let n = 0; n < 46; ++n) await stepped.keyboard.press('ArrowRight');
+        await pausedAt(stepped, 46);
+        // The other opens at 60, goes back one with the Left arrow, then to 46 on the slider.
+        await pausedAt(travelled, 60);
+        await travelled.keyboard.press('ArrowLeft');
+        await pausedAt(travelled, 59);
+        assert.equal(await travelled.locator('#timeline').inputValue(), '59');
+        await travelled.locator('#timeline').fill('46');
+        await pausedAt(travelled, 46);
+        const expected = await shown(stepped);
+        assert.deepEqual(await shown(travelled), expected);
+        assert.match(expected.narration, /Dead end at row 1, column 5/);
+        // Home: step 0, the entry.
+        await travelled.keyboard.press('Home');
+        await pausedAt(travelled, 0);
+        assert.match(await travelled.locator('#narration').textContent(), /starts at the entry cell/);
+        // The end, then back and End again: the final picture.
+        await stepped.keyboard.press(' ');
+        await waitForEnd(stepped);
+        const final = await shown(stepped);
+        await stepped.locator('#timeline').fill('120');
+        await pausedAt(stepped, 120);
+        assert.equal(await stepped.locator('#timeline').getAttribute('max'), '201');
+        await stepped.keyboard.press('End');
+        await waitForEnd(stepped);
+        assert.deepEqual(await shown(stepped), final);
+        for (const page of [stepped, travelled]) {
+            assert.deepEqual(page.problems, []);
+            await page.context().close();
+        }
+    });
