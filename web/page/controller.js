@@ -229,6 +229,7 @@ export function createController(panel, view, teach) {
         panel.showStatus(String(status));
         const reached = status === 0 && owner.lastCode === 3;
         view.endWalk(reached);
+        if (teach) teach.ended();
         clearInterval(clock);
         const end = (reason) => {
             if (owner !== run) return;
@@ -359,6 +360,7 @@ export function createController(panel, view, teach) {
             owner.grid = p.loaded;
             if (p.loaded) view.setMaze(p.loaded.rows, p.loaded.cols, p.loaded.codes);
             else view.setMaze(0, 0, new Int8Array(0));
+            if (teach) teach.setMaze(owner.bytes, p.loaded);
         }, () => {});
         if (options.prediction === undefined) showPrediction();
         startProgramRun(bytes, {

@@ -14,7 +14,7 @@
 // step.
 
 import { byId } from './util.js';
-import { MAZE_FILE, createProgram, generateMazeBytes, routeUnloadToPagehide } from './program.js';
+import { MAZE_FILE, createProgram, generateMazeBytes, routeUnloadToPagehide, findShortestRoute } from './program.js';
 import { createOverview } from './view.js';
 import { createPanel } from './panel.js';
 import { createEditor } from './editor.js';
@@ -135,8 +135,10 @@ export function startPage() {
         timeline: (step) => controller.goToStep(step),
         timelineEnd: () => controller.goToEnd(),
     });
-    const teach = createTeachPanel(document);
-    for (const id of ['show-narration', 'show-stack']) byId(id).addEventListener('change', () => teach.toggled());
+    const teach = createTeachPanel(document, { view, findRoute: findShortestRoute });
+    for (const id of ['show-narration', 'show-stack', 'route', 'compare']) {
+        byId(id).addEventListener('change', () => teach.toggled());
+    }
     controller = createController(panel, view, teach);
     editor = createEditor(view, {
         walk: (bytes, name, label) => {
@@ -159,7 +161,8 @@ export function startPage() {
     // A lesson link: the step to open at, and which explanations are shown.
     const step = numberParam(params, 'step', -1);
     if (step >= 0) controller.openAtStep(step);
-    for (const [name, id] of [['narration', 'show-narration'], ['stack', 'show-stack']]) {
+    for (const [name, id] of [['narration', 'show-narration'], ['stack', 'show-stack'], ['route', 'route'],
+        ['compare', 'compare']]) {
         if (params.get(name) !== null) byId(id).checked = params.get(name) !== '0';
     }
     teach.toggled();

@@ -179,3 +179,29 @@ export async function generateMazeBytes(options) {
         [options.seed, options.rows, options.cols, options.algorithm, options.braid]);
     return problem === '' ? { bytes: program.FS.readFile(MAZE_FILE) } : { problem: problem };
 }
+
+// maze-check's shortest route and its breadth-first search on the grid
+// (`codes`: rows * cols, -1 unset), in an instance of its own (page_route.cpp):
+// { length (-1 none, -2 no memory), endRow, endCol, visited, cells (the
+// route's, row * cols + column), reached (every cell in the order it joined
+// the search's queue), queuedAtTake (per cell taken, how many had joined
+// before it was taken) }.
+export async function findShortestRoute(rows, cols, codes) {
+    const reached = [];
+    const queuedAtTake = [];
+    const cells = [];
+    let done = null;
+    const program = await createProgram({
+        pageRoute: {
+            reached: (cell) => reached.push(cell),
+            taken: () => queuedAtTake.push(reached.length),
+            onRoute: (cell) => cells.push(cell),
+            done: (length, endRow, endCol, visited) => {
+                done = { length, endRow, endCol, visited };
+            },
+        },
+    });
+    program.ccall('pageShortestRoute', null, ['number', 'number', 'array'], [rows, cols, codes]);
+    return Object.assign(done, { cells: Uint32Array.from(cells), reached: Uint32Array.from(reached),
+        queuedAtTake: Uint32Array.from(queuedAtTake) });
+}

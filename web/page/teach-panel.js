@@ -5,9 +5,16 @@
 // it the record, the step shown and how the walk ended.
 //
 // Usage:
-//     const teach = createTeachPanel(document);
+//     const teach = createTeachPanel(document, { view, findRoute });   // findRoute: program.js's findShortestRoute
 //     teach.reset();                          // a new run
+//     teach.setMaze(bytes, loaded);           // the loader's grid, once known (loaded: { rows, cols, codes } or null)
+//     teach.step(row, col);                   // every step of the walk
 //     teach.show(record, n, end, { speed, paused });   // once a frame at most
+//
+// The shortest route (#route) is drawn on the overview and said in
+// #route-text, from the toggle on or once the walk has ended; breadth-first
+// search (#compare) takes one cell a step of the walk on #compare-view and,
+// after the walk has ended, goes on at the walk's pace to its own end.
 //
 // The log keeps the latest LOG_LIMIT sentences in the document (a long walk
 // has hundreds of thousands) and the stack the top STACK_LIMIT frames; both
@@ -17,13 +24,20 @@
 
 import { narrateStep } from './narration.js';
 import { stackFrames, stackFrame } from './stack.js';
+import { createOffRouteCounter, routeSentence, searchAt } from './route.js';
+import { createCompareView } from './compare-view.js';
 
 export const LOG_LIMIT = 2000;
 export const STACK_LIMIT = 400;
 const SPOKEN_GAP_MS = 2500;
 
-export function createTeachPanel(doc) {
+export function createTeachPanel(doc, hooks = {}) {
     const el = {
+        route: doc.getElementById('route'),
+        routeText: doc.getElementById('route-text'),
+        compare: doc.getElementById('compare'),
+        compareText: doc.getElementById('compare-text'),
+        compareBox: doc.getElementById('compare-box'),
         narration: doc.getElementById('narration'),
         log: doc.getElementById('narration-log'),
         logNote: doc.getElementById('narration-log-note'),
@@ -44,6 +58,85 @@ export function createTeachPanel(doc) {
     let spokenTimer = 0;
     let pendingSpoken = '';
     let latest = null;
+    // The route of the maze walked now: computed once per maze, when first wanted.
+    let maze = { bytes: null, loaded: null, route: null, pending: null };
+    let counter = null;       // the walk's cells off the route, this run
+    let counted = 0;          // steps of this run fed to the counter
+    let searchExtra = 0;      // steps the search has taken since the walk ended
+    let searchTimer = 0;
+    let routeAutoShown = false;
+    const compareView = el.compareBox ? createCompareView(doc.getElementById('compare-view')) : null;
+
+    function wantRoute() {
+        if (maze.route !== null || maze.pending !== null || maze.loaded === null || !hooks.findRoute) return;
+        const asked = maze;
+        maze.pending = hooks.findRoute(asked.loaded.rows, asked.loaded.cols, asked.loaded.codes).then((route) => {
+            asked.route = route;
+            if (maze === asked && latest !== null) show(latest.record, latest.n, latest.end, latest.options);
+        }, () => {});
+    }
+
+    function feedCounter(record) {
+        if (counter === null && maze.route !== null && maze.loaded !== null) {
+            counter = createOffRouteCounter(maze.route, maze.loaded.rows, maze.loaded.cols);
+            counted = 0;
+        }
+        if (counter === null) return;
+        for (; counted < record.stepCount; ++counted) {
+            const s = record.step(counted);
+            counter.add(s.row, s.col);
+        }
+    }
+
+    function showRoute(record, n, end) {
+        const on = el.route.checked;
+        el.routeText.hidden = !on;
+        if (hooks.view) hooks.view.setRoute(on && maze.route !== null && maze.route.length > 0 ? maze.route.cells : null);
+        if (!on) return;
+        wantRoute();
+        feedCounter(record);
+        const counts = counter ? counter.counts() : { entered: 0, off: 0 };
+        const text = routeSentence(maze.route, { steps: end ? end.steps : n, ended: end !== null }, counts);
+        if (el.routeText.textContent !== text) el.routeText.textContent = text;
+    }
+
+    // Breadth-first search: one cell taken a step of the walk (the walk has
+    // entered n + 1 cells at step n), then on at the walk's pace.
+    function showCompare(record, n, end, options) {
+        const on = el.compare.checked;
+        el.compareBox.hidden = !on;
+        el.compareText.hidden = !on;
+        if (!on) return;
+        wantRoute();
+        const route = maze.route;
+        if (route === null || maze.loaded === null) {
+            el.compareText.textContent = 'Working out the breadth-first search.';
+            return;
+        }
+        const steps = end ? end.steps : Math.min(n + 1, record.stepCount);
+        const state = searchAt(route, steps + searchExtra);
+        compareView.show(route, state);
+        if (end && !state.done && searchTimer === 0) {
+            const pace = options.speed === Infinity ? 0 : 150 / options.speed;
+            searchTimer = setTimeout(() => {
+                searchTimer = 0;
+                searchExtra += pace === 0 ? route.queuedAtTake.length : 1;
+                if (latest !== null) show(latest.record, latest.n, latest.end, latest.options);
+            }, pace);
+        }
+        feedCounter(record);
+        const entered = { size: counter ? counter.counts().entered : 0 };
+        let text = 'Breadth-first search ' + (state.done ? 'visited ' : 'has visited ') + state.visited +
+            (state.visited === 1 ? ' cell' : ' cells') + (state.done ? '' : ', with ' + (state.frontierEnd - state.visited) +
+            ' waiting in its frontier');
+        if (state.done) {
+            text += route.length > 0 ? ' and found the shortest route, ' + route.length + ' cells, to row ' + route.endRow +
+                ', column ' + route.endCol : ' and found no finish';
+        }
+        text += '; the walk ' + (end ? 'entered ' : 'has entered ') + entered.size + (entered.size === 1 ? ' cell' : ' cells') +
+            ' in ' + steps + (steps === 1 ? ' step' : ' steps') + '.';
+        if (el.compareText.textContent !== text) el.compareText.textContent = text;
+    }
 
     function addLogItem(n, text, loopRule) {
         const item = doc.createElement('li');
@@ -123,8 +216,22 @@ export function createTeachPanel(doc) {
         el.stackNote.textContent = first === 0 ? '' : 'The ' + first + ' frames below these are not listed.';
     }
 
+    function show(record, n, end, options) {
+        latest = { record, n, end, options };
+        if (el.showNarration.checked) showNarration(record, n, end, options);
+        if (el.showStack.checked) showStack(record, n, end);
+        showRoute(record, n, end);
+        showCompare(record, n, end, options);
+    }
+
     return {
         reset() {
+            routeAutoShown = false;
+            counter = null;
+            counted = 0;
+            searchExtra = 0;
+            clearTimeout(searchTimer);
+            searchTimer = 0;
             el.narration.textContent = '';
             el.log.replaceChildren();
             el.stack.replaceChildren();
@@ -139,17 +246,25 @@ export function createTeachPanel(doc) {
         },
         // What the walk has done up to step n (the picture the program
         // shows), and how it ended (null while it goes on).
-        show(record, n, end, options) {
-            latest = { record, n, end, options };
-            if (el.showNarration.checked) showNarration(record, n, end, options);
-            if (el.showStack.checked) showStack(record, n, end);
+        show,
+        setMaze(bytes, loaded) {
+            if (maze.bytes !== bytes) maze = { bytes, loaded, route: null, pending: null };
+            if (compareView !== null) compareView.setMaze(loaded ? loaded.rows : 0, loaded ? loaded.cols : 0,
+                loaded ? loaded.codes : new Int8Array(0));
+        },
+        // The walk has ended: its route is shown, as if toggled on.
+        ended() {
+            if (!routeAutoShown && !el.route.checked) {
+                routeAutoShown = true;
+                el.route.checked = true;
+            }
         },
         // A checkbox changed: show what is now shown.
         toggled() {
             el.narrationBox.hidden = !el.showNarration.checked;
             el.logBox.hidden = !el.showNarration.checked;
             el.stackBox.hidden = !el.showStack.checked;
-            if (latest !== null) this.show(latest.record, latest.n, latest.end, latest.options);
+            if (latest !== null) show(latest.record, latest.n, latest.end, latest.options);
         },
     };
 }

@@ -24,6 +24,9 @@ export const CELL_COLOURS = {
     deadEnd: [232, 150, 40],
 };
 export const PROGRAM_CELLS = 30; // the program's 600 by 600 picture, 20 pixels a cell
+// The shortest route's squares: their colour and how far inside the cell.
+export const ROUTE_COLOUR = '#8e24aa';
+export const ROUTE_INSET = 0.1;
 export const ENTRY = { row: 0, col: 3 };
 
 export function colourOfCode(code) {
@@ -51,6 +54,9 @@ export function createOverview(canvas) {
     let loopCell = -1;
     let showEntry = false;
     let scheduled = false;
+    let route = null;         // the shortest route's cells, or null
+    let routePath = null;     // its squares at routeScale, drawn in one stroke
+    let routeScale = 0;
 
     function paintCell(index) {
         let colour = colourOfCode(codes[index]);
@@ -101,9 +107,34 @@ export function createOverview(canvas) {
                 Math.min(rows, PROGRAM_CELLS) * scale - line);
             context.setLineDash([]);
         }
+        if (route !== null) drawRoute(scale);
         if (loopCell >= 0) markCell(loopCell, '#d0108a', scale, 0.5);
         if (showEntry && ENTRY.row < rows && ENTRY.col < cols) markCell(ENTRY.row * cols + ENTRY.col, '#000', scale, 0.3);
         if (navigator >= 0) markCell(navigator, '#000', scale, 0.25);
+    }
+
+    // The shortest route: a square ring inside each of its cells, in its own
+    // colour, leaving the middle in the walk's colour; cells too small for a
+    // ring are filled.
+    function drawRoute(scale) {
+        context.strokeStyle = ROUTE_COLOUR;
+        context.fillStyle = ROUTE_COLOUR;
+        if (scale < 5) {
+            for (const index of route) context.fillRect((index % cols) * scale, Math.floor(index / cols) * scale, scale, scale);
+            return;
+        }
+        if (routeScale !== scale) {
+            const inset = scale * ROUTE_INSET;
+            const width = Math.max(1, scale * 0.12);
+            routePath = new Path2D();
+            for (const index of route) {
+                routePath.rect((index % cols) * scale + inset + width / 2, Math.floor(index / cols) * scale + inset + width / 2,
+                    scale - 2 * inset - width, scale - 2 * inset - width);
+            }
+            routeScale = scale;
+        }
+        context.lineWidth = Math.max(1, scale * 0.12);
+        context.stroke(routePath);
     }
 
     // A ring inside the cell, leaving its middle in the cell's own colour.
@@ -200,6 +231,12 @@ export function createOverview(canvas) {
         // The editor's keyboard cursor, drawn as the navigator's ring.
         showCursor(row, col) {
             navigator = row * cols + col;
+            schedule();
+        },
+        // The shortest route's cells (row * cols + column), or null for none.
+        setRoute(cells) {
+            route = cells;
+            routeScale = 0;
             schedule();
         },
         redraw: schedule,
