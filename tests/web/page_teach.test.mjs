@@ -6,7 +6,11 @@
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { useSiteAndBrowser, openPage, waitForEnd, runDesktop, shippedMaze, tracedCells } from './page-harness.mjs';
+import { execFile } from 'node:child_process';
+import { readFileSync, writeFileSync, rmSync } from 'node:fs';
+import path from 'node:path';
+import { useSiteAndBrowser, openPage, waitForEnd, runDesktop, runMazeGen, shippedMaze, tracedCells, scratchFolder, env }
+    from './page-harness.mjs';
 import { parseGrid, walkTable, TEACH_MAZES } from './walk-table.mjs';
 
 const setup = useSiteAndBrowser();
@@ -280,4 +284,99 @@ test('the timeline steps back to exactly what a run paused there shows, and End 
             assert.deepEqual(page.problems, []);
             await page.context().close();
         }
+    });
+
+// maze-check's JSON report and picture of a maze: { report, png (bytes) }.
+async function mazeCheckWithPicture(mazeText, name) {
+    const folder = scratchFolder('route');
+    writeFileSync(path.join(folder, name), Buffer.from(mazeText, 'latin1'));
+    const result = await new Promise((resolve) => {
+        execFile(env.check, ['--json', '--picture', 'walk.png', name], { cwd: folder, encoding: 'latin1', timeout: 60000 },
+            (error, stdout, stderr) => resolve({ stdout, stderr }));
+    });
+    const png = Array.from(readFileSync(path.join(folder, 'walk.png')));
+    rmSync(folder, { recursive: true, force: true });
+    return { report: JSON.parse(result.stdout), png };
+}
+
+// The route's cells in maze-check's picture: its route colours, the entry
+// and the route's finish (the picture's legend is in maze_picture.h).
+async function pictureRoute(page, png, report) {
+    const cells = await page.evaluate(async ({ png, rows, cols }) => {
+        const bitmap = await createImageBitmap(new Blob([new Uint8Array(png)], { type: 'image/png' }));
+        const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+        const context = canvas.getContext('2d');
+        context.drawImage(bitmap, 0, 0);
+        const data = context.getImageData(0, 0, bitmap.width, bitmap.height).data;
+        const scale = bitmap.width / cols;
+        const ROUTE = ['130,0,180', '0,130,160', '0,210,240', '255,215,0'];
+        const found = [];
+        for (let r = 0; r < rows; ++r) {
+            for (let c = 0; c < cols; ++c) {
+                const at = (Math.floor((r + 0.5) * scale) * bitmap.width + Math.floor((c + 0.5) * scale)) * 4;
+                if (data[at] === 255 && data[at + 1] === 0 && data[at + 2] === 255) throw new Error('a loop rule cell at ' + r + ', ' + c);
+                if (ROUTE.includes([data[at], data[at + 1], data[at + 2]].join(','))) found.push(r * cols + c);
+            }
+        }
+        return found;
+    }, { png, rows: report.size.rows, cols: report.size.cols });
+    const finish = report.shortest_route.finish;
+    cells.push(finish.row * report.size.cols + finish.col);
+    return cells.sort((a, b) => a - b);
+}
+
+// The cells of a canvas of cells (data-rows, -cols, -cell) whose pixel at
+// (fx, fy) of the cell (fractions of it, or 'ring') is `rgb`.
+async function cellsColoured(page, id, rgb, fx, fy) {
+    return page.evaluate(({ id, rgb, fx, fy }) => {
+        const canvas = document.getElementById(id);
+        const rows = Number(canvas.dataset.rows);
+        const cols = Number(canvas.dataset.cols);
+        const cell = Number(canvas.dataset.cell);
+        const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+        const found = [];
+        for (let r = 0; r < rows; ++r) {
+            for (let c = 0; c < cols; ++c) {
+                // 'ring': the top-left corner of the route's square, inside its line.
+                const dx = fx === 'ring' ? Math.ceil(cell * 0.1) : Math.floor(fx * cell);
+                const dy = fy === 'ring' ? Math.ceil(cell * 0.1) : Math.floor(fy * cell);
+                const at = (Math.floor(r * cell + dy) * canvas.width + Math.floor(c * cell + dx)) * 4;
+                if (rgb.every((v, k) => Math.abs(v - data[at + k]) <= 2)) found.push(r * cols + c);
+            }
+        }
+        return found;
+    }, { id, rgb, fx, fy });
+}
+
+const ROUTE_RGB = [142, 36, 170];
+
+test('the shortest route drawn is maze-check\'s, cell for cell, and breadth-first search visits as many cells as its',
+    { timeout: 90000, concurrency: true }, async (t) => {
+        const cases = [
+            { name: 'shipped', maze: shippedMaze() },
+            { name: 'kruskal', maze: await runMazeGen(['--seed', '11', '--rows', '17', '--cols', '23', '--algorithm', 'kruskal']) },
+            { name: 'two finishes', maze: '6 8\n***s****\n*      *\n* **** *\n* *f   *\n*    *f*\n********\n' },
+        ];
+        await Promise.all(cases.map((c) => t.test(c.name, async () => {
+            const file = 'route-' + c.name.replace(/ /g, '-') + '.txt';
+            const checked = await mazeCheckWithPicture(c.maze, file);
+            const page = await openPage(setup.browser, setup.site.addMaze(file, c.maze) + '&speed=max&compare=1');
+            await waitForEnd(page, 60);
+            // After the end the route is shown by itself.
+            assert.equal(await page.locator('#route').isChecked(), true);
+            await page.waitForFunction(() => /^Breadth-first search visited/.test(document.getElementById('compare-text').textContent));
+            await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+            const expected = await pictureRoute(page, checked.png, checked.report);
+            assert.equal(expected.length, checked.report.shortest_route.cells);
+            const drawn = await cellsColoured(page, 'overview', ROUTE_RGB, 'ring', 'ring');
+            assert.deepEqual(drawn, expected, 'the route on the overview');
+            const sentence = await page.locator('#route-text').textContent();
+            assert.match(sentence, new RegExp('^The walk took ' + checked.report.steps + ' steps; the shortest route is ' +
+                checked.report.shortest_route.cells + ' cells'));
+            const compare = await page.locator('#compare-text').textContent();
+            assert.match(compare, new RegExp('^Breadth-first search visited ' + checked.report.shortest_route.visited + ' cells'));
+            assert.deepEqual(await cellsColoured(page, 'compare-view', ROUTE_RGB, 0.5, 0.5), expected, 'breadth-first\'s route');
+            assert.deepEqual(page.problems, []);
+            await page.context().close();
+        })));
     });
