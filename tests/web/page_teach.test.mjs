@@ -380,3 +380,37 @@ test('the shortest route drawn is maze-check\'s, cell for cell, and breadth-firs
             await page.context().close();
         })));
     });
+
+test('a guess by click and number before the first step, shown beside what happened; ?reveal=1 shows the prediction',
+    { timeout: 60000 }, async () => {
+        const page = await openPage(setup.browser, setup.site.url + '?paused=1&speed=max');
+        await page.waitForFunction(() => document.body.dataset.state === 'paused');
+        // Closed by default.
+        assert.equal(await page.locator('#prediction').isVisible(), false);
+        assert.equal(await page.locator('#reveal').getAttribute('aria-expanded'), 'false');
+        // The cell where the walk will end, clicked on the whole maze; the steps typed.
+        await page.waitForFunction(() => document.getElementById('overview').dataset.rows === '30');
+        const box = await page.locator('#overview').boundingBox();
+        const size = await page.locator('#overview').evaluate((c) => [Number(c.dataset.rows), Number(c.dataset.cols)]);
+        await page.locator('#overview').click({ position: { x: (23.5 / size[1]) * box.width, y: (27.5 / size[0]) * box.height } });
+        assert.deepEqual([await page.locator('#guess-row').inputValue(), await page.locator('#guess-col').inputValue()], ['27', '23']);
+        await page.locator('#guess-steps').fill('150');
+        await page.keyboard.press('Escape');
+        await page.locator('#pause').click();
+        await page.waitForFunction(() => document.getElementById('guess-steps').disabled);
+        await waitForEnd(page);
+        assert.equal(await page.locator('#guess-result').textContent(),
+            'Your guess: the walk ends at row 27, column 23 after 150 steps. The walk reached the finish at row 29, ' +
+            'column 23 after 201 steps. You guessed a cell 2 steps away, and 51 steps fewer than it took.');
+        assert.equal(await page.locator('#prediction').isVisible(), false, 'the end does not open the prediction');
+        await page.locator('#reveal').click();
+        assert.match(await page.locator('#prediction').innerText(), /will reach the finish at row 29, column 23 after 201 steps/);
+        await page.context().close();
+
+        const teacher = await openPage(setup.browser, setup.site.url + '?reveal=1&paused=1');
+        await teacher.waitForFunction(() => /will reach the finish/.test(document.getElementById('prediction').textContent));
+        assert.equal(await teacher.locator('#prediction').isVisible(), true);
+        assert.equal(await teacher.locator('#reveal').getAttribute('aria-expanded'), 'true');
+        assert.deepEqual(teacher.problems, []);
+        await teacher.context().close();
+    });

@@ -229,7 +229,10 @@ export function createController(panel, view, teach) {
         panel.showStatus(String(status));
         const reached = status === 0 && owner.lastCode === 3;
         view.endWalk(reached);
-        if (teach) teach.ended();
+        if (teach) {
+            teach.ended({ row: owner.lastCell ? owner.lastCell.row : 0, col: owner.lastCell ? owner.lastCell.col : 0,
+                steps: owner.stepsDone, reachedFinish: reached });
+        }
         clearInterval(clock);
         const end = (reason) => {
             if (owner !== run) return;

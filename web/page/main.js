@@ -135,7 +135,8 @@ export function startPage() {
         timeline: (step) => controller.goToStep(step),
         timelineEnd: () => controller.goToEnd(),
     });
-    const teach = createTeachPanel(document, { view, findRoute: findShortestRoute });
+    const teach = createTeachPanel(document, { view, findRoute: findShortestRoute,
+        editing: () => controller.isEditing() });
     for (const id of ['show-narration', 'show-stack', 'route', 'compare']) {
         byId(id).addEventListener('change', () => teach.toggled());
     }
@@ -166,6 +167,7 @@ export function startPage() {
         if (params.get(name) !== null) byId(id).checked = params.get(name) !== '0';
     }
     teach.toggled();
+    teach.reveal(params.get('reveal') === '1');
     window.mazePage = { record: () => controller.record() };
     runFromAddress();
 }

@@ -26,6 +26,7 @@ import { narrateStep } from './narration.js';
 import { stackFrames, stackFrame } from './stack.js';
 import { createOffRouteCounter, routeSentence, searchAt } from './route.js';
 import { createCompareView } from './compare-view.js';
+import { createGuess } from './guess.js';
 
 export const LOG_LIMIT = 2000;
 export const STACK_LIMIT = 400;
@@ -66,6 +67,7 @@ export function createTeachPanel(doc, hooks = {}) {
     let searchTimer = 0;
     let routeAutoShown = false;
     const compareView = el.compareBox ? createCompareView(doc.getElementById('compare-view')) : null;
+    const guess = hooks.view ? createGuess(doc, hooks.view, { editing: hooks.editing }) : null;
 
     function wantRoute() {
         if (maze.route !== null || maze.pending !== null || maze.loaded === null || !hooks.findRoute) return;
@@ -218,6 +220,7 @@ export function createTeachPanel(doc, hooks = {}) {
 
     function show(record, n, end, options) {
         latest = { record, n, end, options };
+        if (guess !== null) guess.open(n === 0 && end === null);
         if (el.showNarration.checked) showNarration(record, n, end, options);
         if (el.showStack.checked) showStack(record, n, end);
         showRoute(record, n, end);
@@ -225,7 +228,12 @@ export function createTeachPanel(doc, hooks = {}) {
     }
 
     return {
+        // ?reveal=1: the prediction open at once.
+        reveal(shown) {
+            if (guess !== null) guess.reveal(shown);
+        },
         reset() {
+            if (guess !== null) guess.reset();
             routeAutoShown = false;
             counter = null;
             counted = 0;
@@ -248,12 +256,17 @@ export function createTeachPanel(doc, hooks = {}) {
         // shows), and how it ended (null while it goes on).
         show,
         setMaze(bytes, loaded) {
-            if (maze.bytes !== bytes) maze = { bytes, loaded, route: null, pending: null };
+            if (maze.bytes !== bytes) {
+                maze = { bytes, loaded, route: null, pending: null };
+                if (guess !== null) guess.clear();
+            }
             if (compareView !== null) compareView.setMaze(loaded ? loaded.rows : 0, loaded ? loaded.cols : 0,
                 loaded ? loaded.codes : new Int8Array(0));
         },
-        // The walk has ended: its route is shown, as if toggled on.
-        ended() {
+        // The walk has ended (outcome: { row, col, steps, reachedFinish }):
+        // the guess beside it, and its route shown as if toggled on.
+        ended(outcome) {
+            if (guess !== null) guess.ended(outcome);
             if (!routeAutoShown && !el.route.checked) {
                 routeAutoShown = true;
                 el.route.checked = true;

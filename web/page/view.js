@@ -54,6 +54,7 @@ export function createOverview(canvas) {
     let loopCell = -1;
     let showEntry = false;
     let scheduled = false;
+    let guess = -1;           // the student's guess of the last cell, or -1
     let route = null;         // the shortest route's cells, or null
     let routePath = null;     // its squares at routeScale, drawn in one stroke
     let routeScale = 0;
@@ -111,6 +112,22 @@ export function createOverview(canvas) {
         if (loopCell >= 0) markCell(loopCell, '#d0108a', scale, 0.5);
         if (showEntry && ENTRY.row < rows && ENTRY.col < cols) markCell(ENTRY.row * cols + ENTRY.col, '#000', scale, 0.3);
         if (navigator >= 0) markCell(navigator, '#000', scale, 0.25);
+        if (guess >= 0) markGuess(guess, scale);
+    }
+
+    // The guess: a cross over the cell.
+    function markGuess(index, scale) {
+        const x = (index % cols) * scale;
+        const y = Math.floor(index / cols) * scale;
+        const size = Math.max(scale, 6);
+        context.strokeStyle = '#c2185b';
+        context.lineWidth = Math.max(1.5, size * 0.15);
+        context.beginPath();
+        context.moveTo(x + scale * 0.2, y + scale * 0.2);
+        context.lineTo(x + scale * 0.8, y + scale * 0.8);
+        context.moveTo(x + scale * 0.8, y + scale * 0.2);
+        context.lineTo(x + scale * 0.2, y + scale * 0.8);
+        context.stroke();
     }
 
     // The shortest route: a square ring inside each of its cells, in its own
@@ -231,6 +248,11 @@ export function createOverview(canvas) {
         // The editor's keyboard cursor, drawn as the navigator's ring.
         showCursor(row, col) {
             navigator = row * cols + col;
+            schedule();
+        },
+        // The student's guess ({ row, col }), or null.
+        setGuess(cell) {
+            guess = cell !== null && cell.row < rows && cell.col < cols ? cell.row * cols + cell.col : -1;
             schedule();
         },
         // The shortest route's cells (row * cols + column), or null for none.
