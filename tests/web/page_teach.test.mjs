@@ -414,3 +414,48 @@ test('a guess by click and number before the first step, shown beside what happe
         assert.deepEqual(teacher.problems, []);
         await teacher.context().close();
     });
+
+test('a lesson link opens in a fresh browser at its step, speed, toggles and prediction', { timeout: 90000, concurrency: true },
+    async (t) => {
+        const maze = TEACH_MAZES.loop;
+        const cases = [
+            { name: 'a maze the address names', open: (page) => page.goto(setup.site.addMaze('lesson.txt', maze) + '&paused=1') },
+            { name: 'a file chosen on the page', open: async (page) => {
+                await page.goto(setup.site.url + '?paused=1');
+                await page.waitForFunction(() => document.body.dataset.state === 'paused');
+                await page.locator('#maze-file').setInputFiles({ name: 'mine.txt', mimeType: 'text/plain', buffer: Buffer.from(maze) });
+            } },
+        ];
+        await Promise.all(cases.map((c) => t.test(c.name, async () => {
+            const teacher = await openPage(setup.browser, null);
+            await c.open(teacher);
+            await teacher.waitForFunction(() => document.body.dataset.state === 'paused' &&
+                document.getElementById('overview').dataset.rows === '5');
+            for (let n = 0; n < 7; ++n) await teacher.keyboard.press('ArrowRight');
+            await pausedAt(teacher, 7);
+            await teacher.locator('#speed').selectOption('0.5');
+            await teacher.locator('#show-narration').uncheck();
+            await teacher.locator('#compare').check();
+            await teacher.locator('#reveal').click();
+            await teacher.locator('#lesson').click();
+            const link = await teacher.locator('#lesson-link').getAttribute('href');
+            const expected = await shown(teacher);
+            await teacher.context().close();
+
+            // A fresh context: nothing of the teacher's page but the link.
+            const student = await openPage(setup.browser, link);
+            await pausedAt(student, 7);
+            assert.equal(await student.locator('#speed').inputValue(), '0.5');
+            assert.deepEqual(await Promise.all(['show-narration', 'show-stack', 'route', 'compare'].map((id) =>
+                student.locator('#' + id).isChecked())), [false, true, false, true]);
+            assert.equal(await student.locator('#narration').isVisible(), false);
+            assert.equal(await student.locator('#compare-view').isVisible(), true);
+            assert.equal(await student.locator('#prediction').isVisible(), true);
+            const got = await shown(student);
+            assert.deepEqual(got.stack, expected.stack);
+            assert.deepEqual(got.picture, expected.picture);
+            assert.equal(got.trace, expected.trace);
+            assert.deepEqual(student.problems, []);
+            await student.context().close();
+        })));
+    });
