@@ -35,7 +35,7 @@ test('Tab reaches every control in order, each with a visible focus', { timeout:
     const page = await openPage(setup.browser, setup.site.url + '?paused=1');
     await page.waitForFunction(() => document.body.dataset.state === 'paused');
     const reached = [];
-    for (let i = 0; i < 23; ++i) {
+    for (let i = 0; i < 24; ++i) {
         await page.keyboard.press('Tab');
         reached.push(await page.evaluate(() => {
             const el = document.activeElement;
@@ -43,9 +43,9 @@ test('Tab reaches every control in order, each with a visible focus', { timeout:
             return (el.id || el.tagName) + (style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) >= 2 ? '' : ' (no focus ring)');
         }));
     }
-    assert.deepEqual(reached.slice(0, 20),
+    assert.deepEqual(reached.slice(0, 21),
         ['pause', 'step', 'speed', 'restart', 'edit', 'timeline', 'show-narration', 'show-stack', 'route', 'compare',
-            'stack', 'guess-row', 'guess-col', 'guess-steps', 'reveal', 'overview', 'maze-file', 'new-maze', 'trace',
+            'lesson', 'stack', 'guess-row', 'guess-col', 'guess-steps', 'reveal', 'overview', 'maze-file', 'new-maze', 'trace',
             'narration-log']);
     await page.context().close();
 });

@@ -28,7 +28,7 @@ import { createOffRouteCounter, routeSentence, searchAt } from './route.js';
 import { createCompareView } from './compare-view.js';
 import { createGuess } from './guess.js';
 
-export const LOG_LIMIT = 2000;
+export const LOG_LIMIT = 500;
 export const STACK_LIMIT = 400;
 const SPOKEN_GAP_MS = 2500;
 
@@ -55,6 +55,7 @@ export function createTeachPanel(doc, hooks = {}) {
     let logged = -1;          // the last step whose sentences are in the log
     let logItems = 0;
     let shownStack = [];      // the frames' texts in #stack, bottom first
+    let shownFirst = 0;       // the path position of its first item
     let lastSpoken = 0;
     let spokenTimer = 0;
     let pendingSpoken = '';
@@ -194,18 +195,29 @@ export function createTeachPanel(doc, hooks = {}) {
         }
     }
 
+    // Only the top STACK_LIMIT frames are read from the record: a step
+    // costs the same however deep the path.
     function showStack(record, n, end) {
-        const path = record.path();
+        const length = end && !end.reachedFinish ? 0 : record.pathLength();
+        const first = Math.max(0, length - STACK_LIMIT);
+        const path = [];
+        for (let k = first; k < length; ++k) path.push(record.pathFrame(k));
         const frames = end ? stackFrames(path, end) : path.map((cell, k) => stackFrame(path, k, false));
-        const first = Math.max(0, frames.length - STACK_LIMIT);
-        const texts = frames.slice(first).map((f) => f.text);
+        const texts = frames.map((f) => f.text);
         // Keep the common bottom, redo the rest: a step changes only the top.
-        let same = 0;
-        if (el.stack.start === first + 1) {
-            while (same < texts.length && same < shownStack.length && texts[same] === shownStack[same]) same++;
+        // When the listed part moves up (a path deeper than the list), the
+        // frames below it leave from the front.
+        if (first > shownFirst && first - shownFirst < shownStack.length) {
+            for (let k = shownFirst; k < first; ++k) el.stack.removeChild(el.stack.firstChild);
+            shownStack = shownStack.slice(first - shownFirst);
+        } else if (first !== shownFirst) {
+            el.stack.replaceChildren();
+            shownStack = [];
         }
+        shownFirst = first;
+        let same = 0;
+        while (same < texts.length && same < shownStack.length && texts[same] === shownStack[same]) same++;
         while (el.stack.children.length > same) el.stack.removeChild(el.stack.lastChild);
-        el.stack.start = first + 1;
         for (let k = same; k < texts.length; ++k) {
             const item = doc.createElement('li');
             item.textContent = texts[k];
@@ -213,7 +225,7 @@ export function createTeachPanel(doc, hooks = {}) {
             el.stack.appendChild(item);
         }
         shownStack = texts;
-        el.depth.textContent = String(frames.length);
+        el.depth.textContent = String(length);
         el.stackNote.hidden = first === 0;
         el.stackNote.textContent = first === 0 ? '' : 'The ' + first + ' frames below these are not listed.';
     }
@@ -243,7 +255,7 @@ export function createTeachPanel(doc, hooks = {}) {
             el.narration.textContent = '';
             el.log.replaceChildren();
             el.stack.replaceChildren();
-            el.stack.start = 1;
+            shownFirst = 0;
             el.depth.textContent = '0';
             el.logNote.hidden = true;
             el.stackNote.hidden = true;
