@@ -19,6 +19,7 @@ int pageBlitSurfaceState(SDL_Surface* surface);
 int pageBlitReadPixels(SDL_Surface* surface, Uint32* dest);
 void pageBlitPutPixels(SDL_Surface* surface, const Uint32* src);
 void pageBlitMarkKeyed(SDL_Surface* surface, int on);
+int pagePictureHeld(void);
 }
 
 namespace {
@@ -233,12 +234,18 @@ void pageBlitCanvasChanged(SDL_Surface* surface)
 
 void pageUpdateRect(SDL_Surface* surface, Sint32 x, Sint32 y, Uint32 w, Uint32 h)
 {
+    if (pagePictureHeld() != 0) {
+        return;
+    }
     pageBlitFlush();
     SDL_UpdateRect(surface, x, y, w, h);
 }
 
 int pageFlip(SDL_Surface* surface)
 {
+    if (pagePictureHeld() != 0) {
+        return 0;
+    }
     pageBlitFlush();
     return SDL_Flip(surface);
 }

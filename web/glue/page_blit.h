@@ -51,6 +51,11 @@ SDL_Surface* pageSetVideoMode(int width, int height, int bitsPerPixel, Uint32 fl
 // Puts the screen's copy on the canvas if it is ahead of it.
 void pageBlitFlush(void);
 
+// The page's timeline races an instance to a step: while the page holds
+// the picture back (pagePictureHeld() in page_blit.js), the screen's updates
+// keep it in the screen's copy only (the blits go on as ever); the first
+// update after the hold puts the copy on the canvas.
+
 // Before a surface's canvas is changed by other means than these calls
 // (the page's script, a test): its picture is put on the canvas and the
 // copies of it are read again at their next use.

@@ -4,7 +4,12 @@
 //   pageBlitReadPixels(surface, dest)  the surface's canvas, RGBA, into wasm memory
 //   pageBlitPutPixels(surface, src)    wasm memory, RGBA, onto the surface's canvas
 //   pageBlitMarkKeyed(surface, on)     the surface has a colour key (the port keeps none)
+//   pagePictureHeld()                  1 while Module.pagePictureHeld() says the page holds the picture back
 mergeInto(LibraryManager.library, {
+    pagePictureHeld: function () {
+        return Module['pagePictureHeld'] && Module['pagePictureHeld']() ? 1 : 0;
+    },
+
     // 1: a surface the port knows, with a 2D canvas; 2: the screen;
     // 4: 32-bit RGBA without a palette; 8: no per-surface alpha;
     // 16: a clip rectangle; 32: a colour key.

@@ -141,6 +141,19 @@ export function createController(panel, view, teach) {
 
     // ---- The program's callbacks ------------------------------------------
 
+    // The program's picture while the timeline races: held in the screen's
+    // copy (page_blit.h) until the step the race stops at is drawn, so that
+    // the steps on the way cost no canvas upload. Only where the race is
+    // known to stop before the walk ends (the prediction says when).
+    function holdPicture(owner, held) {
+        owner.pictureHeld = held;
+    }
+
+    function mayHoldPicture(owner) {
+        return owner.racing && Number.isFinite(owner.holdAt) && owner.predictedSteps > 0 &&
+            owner.holdAt < owner.predictedSteps - 1;
+    }
+
     // The timeline's hold: a racing run stops at the pause of its step.
     function holdIfThere(owner) {
         if (owner.racing && owner.stepsDone === owner.holdAt) {
@@ -155,6 +168,7 @@ export function createController(panel, view, teach) {
         if (owner !== run) return never;
         if (isStart) {
             owner.inStart = true;
+            if (mayHoldPicture(owner)) holdPicture(owner, true);
             setState(paused ? 'paused' : owner.racing ? 'walking' : 'waiting');
         } else {
             holdIfThere(owner);
@@ -187,6 +201,8 @@ export function createController(panel, view, teach) {
             lastYield = performance.now();
             if (owner !== run) return never;
         }
+        // The step the race stops at is drawn on the canvas again.
+        if (owner.pictureHeld && owner.stepsDone + (isStart ? 0 : 1) >= owner.holdAt) holdPicture(owner, false);
         if (isStart) {
             owner.inStart = false;
             if (!paused) setState('walking');
@@ -349,7 +365,8 @@ export function createController(panel, view, teach) {
             openAt = -1;
         }
         const owner = {
-            bytes, name, label: label || name, walk: createWalkRecord(), holdAt, racing: holdAt >= 0,
+            bytes, name, label: label || name, walk: createWalkRecord(), holdAt, racing: holdAt >= 0, pictureHeld: false,
+            predictedSteps: 0,
             grid: null, steps: [], stepsDone: 0, lastCell: null, lastCode: -1, loopStep: -1, loopCell: null,
             inStart: false, startTime: performance.now(), endTime: 0, exitStatus: null, verdict: '',
         };
@@ -361,6 +378,7 @@ export function createController(panel, view, teach) {
         owner.prediction.then((p) => {
             if (owner !== run) return;
             owner.grid = p.loaded;
+            owner.predictedSteps = p.walked ? p.walked.steps : 0;
             if (p.loaded) view.setMaze(p.loaded.rows, p.loaded.cols, p.loaded.codes);
             else view.setMaze(0, 0, new Int8Array(0));
             if (teach) teach.setMaze(owner.bytes, p.loaded);
@@ -378,6 +396,7 @@ export function createController(panel, view, teach) {
             pageStep: (...args) => pageStep(owner, ...args),
             pageLoopRule: (...args) => pageLoopRule(owner, ...args),
             pageTry: (...args) => pageTry(owner, ...args),
+            pictureHeld: () => owner.pictureHeld,
         }).catch((error) => {
             if (owner === run) {
                 panel.say('Cannot start the program: ' + error.message);
@@ -403,10 +422,15 @@ export function createController(panel, view, teach) {
     // behind it, a fresh instance does the same from the start (the program
     // is deterministic, so its picture of that step is the one it drew).
     // Pause and One step take the walk from the timeline's race where it is.
+    // A race stopped where its picture was held back: a fresh instance to
+    // the same step draws it.
     function stopRacing() {
         if (run !== null && run.racing) {
+            const held = run.pictureHeld;
             run.racing = false;
             run.holdAt = -1;
+            holdPicture(run, false);
+            if (held) startRun(run.bytes, run.name, run.label, { holdAt: run.stepsDone, prediction: run.prediction });
         }
     }
 
@@ -418,6 +442,7 @@ export function createController(panel, view, teach) {
             if (step === run.stepsDone && !run.racing) return;
             run.holdAt = step;
             run.racing = true;
+            if (mayHoldPicture(run)) holdPicture(run, true);
             paused = false;
             if (step === run.stepsDone) holdIfThere(run);
             else if (!run.inStart) setState('walking');

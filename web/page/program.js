@@ -88,6 +88,7 @@ export async function startProgramRun(bytes, hooks) {
         pageStep: hooks.pageStep,
         pageLoopRule: hooks.pageLoopRule,
         pageTry: hooks.pageTry || ignoreByte,
+        pagePictureHeld: hooks.pictureHeld || (() => false),
     });
     program.FS.writeFile(MAZE_FILE, bytes);
     program.ccall('pageWatchWalk', null, [], []);
