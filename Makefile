@@ -130,12 +130,12 @@ fuzz:
 	@$(CMAKE) --build $(FUZZ) -j $(JOBS)
 	@sh scripts/fuzz.sh $(FUZZ) $(FUZZ_SECONDS)
 
-# The API reference of the installed headers, by Doxygen, into
-# $(BUILD)/docs/html; a Doxygen warning (an undocumented declaration too)
-# fails it. An existing $(BUILD) keeps its settings: only the docs are built.
-docs: deps-test
-	@$(CMAKE) -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
-	@$(CMAKE) --build $(BUILD) --target docs
+# The API reference of the installed headers with the guides, by Doxygen
+# alone (no compiler, no configured build), into $(BUILD)/docs/html; a
+# Doxygen warning (an undocumented declaration too) fails it.
+docs:
+	@sh scripts/install-deps.sh docs
+	@$(CMAKE) -DMAZE_SOURCE_DIR="$(CURDIR)" -DMAZE_DOCS_DIR="$(CURDIR)/$(BUILD)/docs" -P cmake/MazeDocsBuild.cmake
 
 # clang-format, clang-tidy and cppcheck over every C++ file; fails on a finding.
 lint: deps-test

@@ -1,7 +1,8 @@
 # Install rules for the two libraries: headers under include/maze, the static
 # libraries, a CMake package giving maze::containers and maze::sprite, and a
-# pkg-config file per library. Everything is relocatable, so
-# `cmake --install <build> --prefix <anywhere>` gives working package files.
+# pkg-config file per library. `cmake --install <build> --prefix <anywhere>`
+# gives working package files, and the CMake package finds its prefix from
+# its own place, wherever the prefix is moved.
 include(CMakePackageConfigHelpers)
 
 set(MAZE_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/maze)
@@ -44,7 +45,14 @@ install(FILES
     ${PROJECT_BINARY_DIR}/maze-config-version.cmake
     DESTINATION ${MAZE_CMAKE_DIR})
 
-# pkg-config files find the prefix from their own place (${pcfiledir}).
+# pkg-config files name the prefix they are installed into, written when
+# they are installed (so `cmake --install --prefix` gives it), never as
+# ${pcfiledir}: pkg-config escapes a space in that as "\ ", and a program
+# could not use a data folder given so. With the prefix written out, every
+# variable holds the real path (pkgdatadir "/opt/my games/share/maze"), and
+# the paths in Cflags and Libs are quoted, so pkg-config prints them as one
+# word each for the shell. A prefix that has moved since: pkg-config
+# --define-variable=prefix=NEW.
 function(maze_pkgconfig_path out dir)
     if(IS_ABSOLUTE "${dir}")
         set(${out} "${dir}" PARENT_SCOPE)
@@ -52,18 +60,33 @@ function(maze_pkgconfig_path out dir)
         set(${out} "\${prefix}/${dir}" PARENT_SCOPE)
     endif()
 endfunction()
-if(IS_ABSOLUTE "${MAZE_PKGCONFIG_DIR}")
-    set(MAZE_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")
-else()
-    file(RELATIVE_PATH MAZE_PC_UP "${CMAKE_INSTALL_PREFIX}/${MAZE_PKGCONFIG_DIR}" "${CMAKE_INSTALL_PREFIX}")
-    string(REGEX REPLACE "/$" "" MAZE_PC_UP "${MAZE_PC_UP}")
-    set(MAZE_PC_PREFIX "\${pcfiledir}/${MAZE_PC_UP}")
-endif()
+# Left for the install step to fill in.
+set(MAZE_PC_PREFIX "@MAZE_PC_PREFIX@")
 maze_pkgconfig_path(MAZE_PC_LIBDIR "${CMAKE_INSTALL_LIBDIR}")
 maze_pkgconfig_path(MAZE_PC_INCLUDEDIR "${CMAKE_INSTALL_INCLUDEDIR}")
 maze_pkgconfig_path(MAZE_PC_PKGDATADIR "${CMAKE_INSTALL_DATADIR}/maze")
 foreach(layer containers sprite)
     configure_file(${PROJECT_SOURCE_DIR}/cmake/maze-${layer}.pc.in
-                   ${PROJECT_BINARY_DIR}/maze-${layer}.pc @ONLY)
-    install(FILES ${PROJECT_BINARY_DIR}/maze-${layer}.pc DESTINATION ${MAZE_PKGCONFIG_DIR})
+                   ${PROJECT_BINARY_DIR}/maze-${layer}.pc.in @ONLY)
 endforeach()
+# Written straight to the destination, from the template of this build: two
+# installs of one build into different prefixes at once each write their own.
+string(CONFIGURE [[
+set(maze_pc_dir "@MAZE_PKGCONFIG_DIR@")
+if(NOT IS_ABSOLUTE "${maze_pc_dir}")
+    set(maze_pc_dir "${CMAKE_INSTALL_PREFIX}/${maze_pc_dir}")
+endif()
+string(REGEX MATCH "[\"#$\\\n]" maze_pc_bad "${CMAKE_INSTALL_PREFIX}")
+if(maze_pc_bad)
+    message(FATAL_ERROR "The prefix ${CMAKE_INSTALL_PREFIX} holds a character that a pkg-config file cannot hold "
+                        "(a double quote, #, $, a backslash or a line end): install into another folder")
+endif()
+set(MAZE_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")
+foreach(maze_pc_layer containers sprite)
+    set(maze_pc_file "$ENV{DESTDIR}${maze_pc_dir}/maze-${maze_pc_layer}.pc")
+    message(STATUS "Installing: ${maze_pc_file}")
+    configure_file("@PROJECT_BINARY_DIR@/maze-${maze_pc_layer}.pc.in" "${maze_pc_file}" @ONLY)
+    list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${maze_pc_file}")
+endforeach()
+]] maze_pc_install @ONLY)
+install(CODE "${maze_pc_install}")

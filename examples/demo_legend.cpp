@@ -15,7 +15,7 @@ namespace {
 //------------------------------------------------------------------------------------------------------
 
 const char* const LINES[] = {
-    "The view follows the red walker.",
+    "The view follows the red walker (arrow).",  // the arrow that drawArrow() puts over it
     "Violet wanders along an angle.",
     "Shadows point away from the lantern",
     "and fade with its distance.",

@@ -2,7 +2,7 @@
 // game loop.
 //
 // The world is four times the window; the view (a camera: the offsets given to Sprite::draw) follows
-// the red walker. Each walker is a copy of one of four colour-keyed sheets (eight headings, four walk
+// the red walker, marked by an arrow above it. Each walker is a copy of one of four colour-keyed sheets (eight headings, four walk
 // frames each) with a translucent drop shadow of its own. Walkers go to destinations with
 // moveTowardDest(), which picks the frame of the heading, and are sent on once atDest() says they have
 // arrived; the violet wanderer instead follows a slowly turning angle with moveAlongAngle(), and its
@@ -13,12 +13,13 @@
 //
 // Usage:
 //     sprite_demo                                   window; Escape or closing the window ends it
-//     sprite_demo --seed 7 --frames 300 --save last.bmp
+//     sprite_demo --seed 7 --frames 300 --save last.png
 //
 // Options:
 //     --seed N      the scene's random seed (default 1); the same seed gives the same scene
 //     --frames N    end after N frames (default: run until closed)
-//     --save FILE   write the last picture drawn to FILE as a BMP, and say where the view stood
+//     --save FILE   write the last picture drawn to FILE, PNG for a name ending in .png, BMP for .bmp,
+//                   and say where the view stood
 //     --font FILE   the legend's TrueType font (default: DejaVu Sans); without it, no legend
 //     --help        this text
 //
@@ -26,9 +27,12 @@
 // and "Spark.bmp" from beside the executable (the build's run folder) or from the installed data folder
 // "../share/maze" beside it, whatever the working folder. Motion is counted in frames, not
 // milliseconds, so a run is the same on a slow machine, only slower. atDest() writes its arrival trace
-// to the standard error stream each time a walker asks. Exit status 0; 2 with one line for a bad option;
-// 1 with one line on the standard error stream when SDL, the sheets or the saved picture fail. A missing
-// font costs only the legend, with one line.
+// to the standard error stream each time a walker asks. With no display (DISPLAY and WAYLAND_DISPLAY
+// unset) and no SDL_VIDEODRIVER chosen, a run with --frames and --save draws on SDL's dummy driver, off
+// screen; any other run ends with one line rather than let SDL fall back to drawing in the terminal.
+// Exit status 0; 2 with one line for a bad option, quoting the value and what it may be; 1 with one
+// line on the standard error stream when there is no display, or SDL, the sheets or the saved picture
+// fail. A missing font costs only the legend, with one line.
 
 #include <cerrno>
 #include <climits>
@@ -44,6 +48,7 @@
 #include "demo_camera.h"
 #include "demo_legend.h"
 #include "demo_light.h"
+#include "demo_save.h"
 #include "demo_sheets.h"
 #include "sprite.h"
 
@@ -60,17 +65,20 @@ const int WORLD_HEIGHT = 2 * SCREEN_HEIGHT;
 const Uint32 FRAME_MS = 1000 / 60;  // the loop holds about 60 frames a second
 
 const int WALKERS = 24;
-const int HERO = 0;                 // the walker the view follows, the only red one
-const int WANDERER = 1;             // the one that walks along an angle
-const int FRAME = 32;               // walker frame size in the sheets
-const int HEADINGS = 8;             // heading sectors, sector 0 starting straight up
-const int STEPS = 4;                // walk frames per heading
-const double STRIDE = 4.0;          // pixels walked per walk frame
-const int THINK_EVERY = 24;         // frames between two arrival checks of one walker
-const double WANDER_TURN = 0.015;   // radians a frame the wanderer's path bends
-const int SHADOW_START_ALPHA = 1;   // the lantern sets the real one on the first frame
-const int SPARK = 16;               // marker frame size
-const int SPARK_FRAMES_SHOWN = 40;  // how long a spark stays after a touch
+const int HERO = 0;                                // the walker the view follows, the only red one
+const int WANDERER = 1;                            // the one that walks along an angle
+const int FRAME = 32;                              // walker frame size in the sheets
+const int HEADINGS = 8;                            // heading sectors, sector 0 starting straight up
+const int STEPS = 4;                               // walk frames per heading
+const double STRIDE = 4.0;                         // pixels walked per walk frame
+const int THINK_EVERY = 24;                        // frames between two arrival checks of one walker
+const double WANDER_TURN = 0.015;                  // radians a frame the wanderer's path bends
+const int SHADOW_START_ALPHA = 1;                  // the lantern sets the real one on the first frame
+const int SPARK = 16;                              // marker frame size
+const int SPARK_FRAMES_SHOWN = 40;                 // how long a spark stays after a touch
+const int ARROW = 11;                              // width of the arrow over the followed walker, pointing down at it
+const int ARROW_GAP = 3;                           // between the arrow's tip and the walker's frame
+const Uint8 ARROW_COLOUR[3] = {0x30, 0xFF, 0xB0};  // mint: on no sheet, the floor or the lantern
 
 const int PLACE_COLUMNS = 3;  // meeting places, a grid of top-left corners of a walker standing there
 const int PLACE_ROWS = 3;
@@ -123,11 +131,14 @@ const char* const USAGE = "usage: sprite_demo [--seed N] [--frames N] [--save FI
                           "Walkers on a world larger than the window, the view following the red one.\n"
                           "  --seed N      the scene's random seed (default 1); the same seed gives the same scene\n"
                           "  --frames N    end after N frames (default: run until the window is closed)\n"
-                          "  --save FILE   write the last picture to FILE as a BMP and print where the view stood\n"
+                          "  --save FILE   write the last picture to FILE (.png: PNG, .bmp: BMP) and print where\n"
+                          "                the view stood\n"
                           "  --font FILE   the legend's TrueType font (default: %s)\n"
                           "  --help        print this and end\n"
                           "Keys: Escape ends it, as does closing the window.\n"
-                          "The sheets are read from the executable's folder or from ../share/maze beside it.\n";
+                          "The sheets are read from the executable's folder or from ../share/maze beside it.\n"
+                          "Without a display, --frames N --save FILE draws off screen.\n";
+const char* const SHORT_USAGE = "usage: sprite_demo [--seed N] [--frames N] [--save FILE] [--font FILE] [--help]";
 
 // A whole decimal number from min to max, or false.
 bool parseNumber(const char* text, long min, long max, long* value)
@@ -140,43 +151,134 @@ bool parseNumber(const char* text, long min, long max, long* value)
     return ok;
 }
 
-// One option and its value at argv[*i], stepping *i past the value; false for anything else.
+// The text in double quotes, with quotes, backslashes and control characters escaped, so that any
+// value shows on one line as it was given.
+std::string quote(const char* text)
+{
+    std::string quoted = "\"";
+    for (const unsigned char* c = (const unsigned char*)text; *c != '\0'; ++c) {
+        if (*c == '"' || *c == '\\') {
+            quoted += '\\';
+            quoted += (char)*c;
+        } else if (*c < 0x20 || *c == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", *c);
+            quoted += escaped;
+        } else {
+            quoted += (char)*c;
+        }
+    }
+    return quoted + "\"";
+}
+
+// What each option with a value takes, as its refusal says it.
+struct ValueOption {
+    const char* name;
+    long min;  // numbers only
+    long max;
+    const char* takes;  // for the others
+};
+const ValueOption VALUE_OPTIONS[] = {
+    {"--seed", 0, LONG_MAX, nullptr},
+    {"--frames", 1, LONG_MAX, nullptr},
+    {"--save", 0, 0, "a file name ending in .png or .bmp"},
+    {"--font", 0, 0, "a TrueType font file"},
+};
+
+// What the option takes, in words: "a whole number from 1 to 9223372036854775807".
+std::string describeValue(const ValueOption& option)
+{
+    if (option.takes != nullptr) return option.takes;
+    return "a whole number from " + std::to_string(option.min) + " to " + std::to_string(option.max);
+}
+
+// True when value suits the option; stores it in options.
+bool takeValue(const ValueOption& option, const char* value, Options* options)
+{
+    long number = 0;
+    bool ok = true;
+    if (std::strcmp(option.name, "--seed") == 0 && parseNumber(value, option.min, option.max, &number))
+        options->seed = (unsigned long)number;
+    else if (std::strcmp(option.name, "--frames") == 0 && parseNumber(value, option.min, option.max, &number))
+        options->frames = number;
+    else if (std::strcmp(option.name, "--save") == 0 && pictureFormatOf(value) != DEMO_PICTURE_UNKNOWN)
+        options->savePath = value;
+    else if (std::strcmp(option.name, "--font") == 0 && value[0] != '\0')
+        options->fontPath = value;
+    else
+        ok = false;
+    return ok;
+}
+
+// One option and its value at argv[*i], stepping *i past the value; false, with one line said, for
+// anything else.
 bool parseOption(int argc, char* argv[], int* i, Options* options)
 {
     const char* name = argv[*i];
     const char* value = *i + 1 < argc ? argv[*i + 1] : nullptr;
-    long number = 0;
-    bool ok = true;
     if (std::strcmp(name, "--help") == 0) {
         options->help = true;
         return true;
     }
-    if (std::strcmp(name, "--seed") == 0 && value && parseNumber(value, 0, LONG_MAX, &number))
-        options->seed = (unsigned long)number;
-    else if (std::strcmp(name, "--frames") == 0 && value && parseNumber(value, 1, LONG_MAX, &number))
-        options->frames = number;
-    else if (std::strcmp(name, "--save") == 0 && value && value[0] != '\0')
-        options->savePath = value;
-    else if (std::strcmp(name, "--font") == 0 && value && value[0] != '\0')
-        options->fontPath = value;
-    else
-        ok = false;
-    if (ok) ++*i;
-    return ok;
+    for (const ValueOption& option : VALUE_OPTIONS) {
+        if (std::strcmp(name, option.name) != 0) continue;
+        if (value == nullptr) {
+            std::fprintf(stderr, "sprite_demo: %s needs a value: %s\n", name, describeValue(option).c_str());
+            return false;
+        }
+        if (!takeValue(option, value, options)) {
+            std::fprintf(stderr, "sprite_demo: bad value %s for %s: it takes %s\n", quote(value).c_str(), name,
+                         describeValue(option).c_str());
+            return false;
+        }
+        ++*i;
+        return true;
+    }
+    std::fprintf(stderr, "sprite_demo: unknown option %s; %s\n", quote(name).c_str(), SHORT_USAGE);
+    return false;
 }
 
 bool parseOptions(int argc, char* argv[], Options* options)
 {
     bool ok = true;
-    for (int i = 1; ok && i < argc; ++i) {
-        ok = parseOption(argc, argv, &i, options);
-        if (!ok)
+    for (int i = 1; ok && i < argc; ++i) ok = parseOption(argc, argv, &i, options);
+    return ok;
+}
+
+// SDL 1.2 tries every driver it has when no display answers, down to drawing the window as characters in
+// the terminal. With no display and no driver asked for, a run that saves a picture after a set number
+// of frames draws on the dummy driver; any other says so and ends. False when the run should end.
+bool chooseVideoDriver(const Options& options)
+{
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const bool noDriver = driver == nullptr || driver[0] == '\0';
+    const bool noDisplay = (x11 == nullptr || x11[0] == '\0') && (wayland == nullptr || wayland[0] == '\0');
+    bool ok = true;
+    if (noDriver && noDisplay) {
+        if (options.savePath != nullptr && options.frames > 0) {
+            ok = setenv("SDL_VIDEODRIVER", "dummy", 1) == 0;
+            if (!ok)
+                std::fprintf(stderr, "sprite_demo: cannot choose the dummy video driver: %s\n", std::strerror(errno));
+        } else {
             std::fprintf(stderr,
-                         "sprite_demo: bad option \"%s\"; usage: sprite_demo [--seed N] [--frames N] "
-                         "[--save FILE] [--font FILE] [--help]\n",
-                         argv[i]);
+                         "sprite_demo: no display to open the window on (DISPLAY is not set); give --frames N and "
+                         "--save FILE to draw off screen, or set SDL_VIDEODRIVER\n");
+            ok = false;
+        }
     }
     return ok;
+}
+
+// True when SDL fell back to a terminal driver nobody asked for.
+bool landedInTheTerminal()
+{
+    char name[32] = "";
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    const bool asked = driver != nullptr && driver[0] != '\0';
+    return !asked && SDL_VideoDriverName(name, sizeof name) != nullptr &&
+           (std::strcmp(name, "aalib") == 0 || std::strcmp(name, "caca") == 0);
 }
 
 //------------------------------------------------------------------------------------------------------
@@ -282,6 +384,9 @@ bool startScene(Scene* scene, const Options& options)
     scene->random = (Uint32)(options.seed * 2654435761u + 1u);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "sprite_demo: SDL_Init: %s\n", SDL_GetError());
+    } else if (landedInTheTerminal()) {
+        std::fprintf(stderr, "sprite_demo: no display answered, and SDL would draw the window as text in the terminal; "
+                             "give --frames N and --save FILE to draw off screen, or set SDL_VIDEODRIVER\n");
     } else if ((scene->screen = SDL_SetVideoMode(SCREEN_WIDTH, SCREEN_HEIGHT, 32, SDL_SWSURFACE)) == nullptr) {
         std::fprintf(stderr, "sprite_demo: cannot open the %dx%d window: %s\n", SCREEN_WIDTH, SCREEN_HEIGHT,
                      SDL_GetError());
@@ -431,6 +536,21 @@ void outlineBox(Scene* scene, const Sprite* s)
     for (SDL_Rect& edge : edges) SDL_FillRect(screen, &edge, colour);
 }
 
+// A filled arrow pointing down at the followed walker, just above its frame, so that it is found at a
+// glance among the others.
+void drawArrow(Scene* scene)
+{
+    const Sprite* hero = scene->walkers[HERO].sprite;
+    const Uint32 colour = SDL_MapRGB(scene->screen->format, ARROW_COLOUR[0], ARROW_COLOUR[1], ARROW_COLOUR[2]);
+    const int centre = (int)hero->x + hero->frameWidth / 2 - scene->camera.x;
+    const int tip = (int)hero->y - ARROW_GAP - scene->camera.y;
+    for (int row = 0; row <= ARROW / 2; ++row) {
+        // Row 0 is the tip, one pixel; each row above is a pixel wider on either side.
+        SDL_Rect line = {(Sint16)(centre - row), (Sint16)(tip - row), (Uint16)(2 * row + 1), 1};
+        SDL_FillRect(scene->screen, &line, colour);
+    }
+}
+
 // Walkers lower in the world stand in front: drawn in order of y, each on its shadow.
 void drawWalkers(Scene* scene)
 {
@@ -462,6 +582,7 @@ void drawScene(Scene* scene)
     drawFloor(scene);
     drawWalkers(scene);
     drawMarks(scene);
+    drawArrow(scene);
     drawLight(scene->screen, scene->light, scene->camera.x, scene->camera.y);
     drawLegend(scene->screen, scene->legend);
     if (SDL_Flip(scene->screen) != 0) std::fprintf(stderr, "sprite_demo: SDL_Flip: %s\n", SDL_GetError());
@@ -478,15 +599,17 @@ void holdFrameRate(Uint32 frameStart)
 // End
 //------------------------------------------------------------------------------------------------------
 
-// The picture, and on stdout where the view stood in the world when it was drawn.
-bool savePicture(const Scene& scene, const char* path)
+// The picture, in the format its name asks for, and on stdout where the view stood in the world when it
+// was drawn.
+bool saveLastPicture(const Scene& scene, const char* path)
 {
-    const bool saved = SDL_SaveBMP(scene.screen, path) == 0;
+    std::string why;
+    const bool saved = savePicture(scene.screen, path, &why);
     if (saved)
         std::printf("sprite_demo: saved %s, the view at %d,%d of the %dx%d world\n", path, scene.camera.x,
                     scene.camera.y, WORLD_WIDTH, WORLD_HEIGHT);
     else
-        std::fprintf(stderr, "sprite_demo: cannot save %s: %s\n", path, SDL_GetError());
+        std::fprintf(stderr, "sprite_demo: cannot save %s: %s\n", path, why.c_str());
     return saved;
 }
 
@@ -510,6 +633,7 @@ int main(int argc, char* argv[])
         std::printf(USAGE, DEMO_LEGEND_FONT);
         return 0;
     }
+    if (!chooseVideoDriver(options)) return 1;
     Scene scene;
     std::string looked;
     if (!findSheetFolder(argv[0], &scene.sheetFolder, &looked)) {
@@ -529,7 +653,7 @@ int main(int argc, char* argv[])
     }
 
     // End
-    if (ok && options.savePath != nullptr) ok = savePicture(scene, options.savePath);
+    if (ok && options.savePath != nullptr) ok = saveLastPicture(scene, options.savePath);
     endScene(&scene);
     return ok ? 0 : 1;
 }

@@ -19,18 +19,23 @@ void flushAll()
     std::fflush(nullptr);
 }
 
-// One memory file for the whole process, emptied before each capture: a new
-// one for every input would cost a descriptor and a mapping each time.
-int sharedMemoryFile()
+// One memory file for each of the standard descriptors, kept for the whole
+// process and emptied before each capture: a new one for every input would
+// cost a descriptor and a mapping each time.
+int memoryFileFor(int fd)
 {
-    static int memory = memfd_create("fuzz-captured-output", MFD_CLOEXEC);
-    fuzzCheck(memory >= 0, "a memory file for captured output can be made");
-    return memory;
+    static int memories[3] = {-1, -1, -1};
+    fuzzCheck(fd >= 0 && fd < 3, "only the standard descriptors are captured");
+    if (memories[fd] < 0) {
+        memories[fd] = memfd_create("fuzz-captured-output", MFD_CLOEXEC);
+    }
+    fuzzCheck(memories[fd] >= 0, "a memory file for captured output can be made");
+    return memories[fd];
 }
 
 }  // namespace
 
-CapturedOutput::CapturedOutput(int fd) : fd(fd), saved(dup(fd)), memory(sharedMemoryFile())
+CapturedOutput::CapturedOutput(int fd) : fd(fd), saved(dup(fd)), memory(memoryFileFor(fd))
 {
     flushAll();
     fuzzCheck(ftruncate(memory, 0) == 0 && lseek(memory, 0, SEEK_SET) == 0, "the memory file can be emptied");

@@ -6,7 +6,8 @@
 //     maze.load(in, "fuzz.txt");
 //     std::string said = err.finish();   // fd 2 as it was before
 //
-// Limits: Linux (memfd_create). One capture of a descriptor at a time; the
+// Limits: Linux (memfd_create). The standard descriptors only (0 to 2), one
+// capture of each at a time, on one thread; the
 // C streams are flushed on both ends, so buffered output lands where it was
 // written. A descriptor that was closed before is closed again at the end.
 // Compiled without coverage instrumentation.

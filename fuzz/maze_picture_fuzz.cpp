@@ -8,8 +8,13 @@
 //   - an 8-bit palette PNG of the documented size: every cell a square of
 //     1024 over the grid's longer side pixels, within 1 to 32;
 //   - every pixel the colour the legend gives its cell: the first that
-//     applies of entry, loop rule's cell, finish, path and route, path,
-//     route entered, route, dead end, start, wall, floor and unset.
+//     applies of finish, path and route, path, route entered, route, dead
+//     end, start, wall, floor and unset; where cells are under 3 pixels,
+//     the first of that and of the path and route cells whose square,
+//     widened by a pixel all round, holds the pixel;
+//   - but for the marks (the entry, the loop rule's cell, the finish
+//     reached), whose boxes of max(11, scale) pixels, centred on their
+//     cell and kept inside the picture, hold only cell and mark colours.
 // A probe without a record or without cells must be refused with a reason,
 // and leave no file.
 //
@@ -39,18 +44,21 @@ const long long FUZZ_PICTURE_CELLS = 1LL << 16;
 using Colour = std::array<unsigned char, 3>;
 
 // The legend of maze_picture.h, as documented, in its order.
-const Colour ENTRY = {255, 215, 0};
-const Colour LOOP_RULE = {255, 0, 255};
-const Colour FINISH = {0, 160, 0};
-const Colour PATH_AND_ROUTE = {130, 0, 180};
-const Colour PATH = {220, 20, 20};
-const Colour ROUTE_ENTERED = {0, 130, 160};
-const Colour ROUTE = {0, 210, 240};
-const Colour DEAD_END = {255, 160, 60};
-const Colour START = {40, 80, 230};
-const Colour WALL = {64, 64, 64};
+const Colour FINISH = {0, 158, 115};
+const Colour PATH_AND_ROUTE = {0, 114, 178};
+const Colour PATH = {213, 94, 0};
+const Colour ROUTE_ENTERED = {86, 180, 233};
+const Colour ROUTE = {204, 121, 167};
+const Colour DEAD_END = {230, 159, 0};
+const Colour START = {150, 150, 150};
+const Colour WALL = {80, 80, 80};
 const Colour FLOOR = {255, 255, 255};
-const Colour UNSET = {255, 190, 215};
+const Colour UNSET = {220, 220, 220};
+const Colour ORDER[] = {FINISH, PATH_AND_ROUTE, PATH, ROUTE_ENTERED, ROUTE, DEAD_END, START, WALL, FLOOR, UNSET};
+// The marks' own colours.
+const Colour ENTRY_MARK = {240, 228, 66};
+const Colour INK = {0, 0, 0};
+const int MARK_MIN = 11;
 
 std::string gFolder;
 std::string gPath;
@@ -61,8 +69,9 @@ Colour legendColour(const MazeProbe& probe, int row, int col, unsigned char cell
     const bool path = (cell & MAZE_CELL_ON_PATH) != 0;
     const bool route = (cell & MAZE_CELL_ON_ROUTE) != 0;
     const bool entered = (cell & MAZE_CELL_ENTERED) != 0;
-    if (row == MAZE_ENTRY_ROW && col == MAZE_ENTRY_COL) return ENTRY;
-    if (row == probe.loopRuleRow && col == probe.loopRuleCol) return LOOP_RULE;
+    (void)probe;
+    (void)row;
+    (void)col;
     if (code == CELL_FINISH) return FINISH;
     if (path && route) return PATH_AND_ROUTE;
     if (path) return PATH;
@@ -126,13 +135,31 @@ void removeScratch()
     rmdir(gFolder.c_str());
 }
 
-// The palette index of `colour`; fuzzFail when the palette lacks it.
-unsigned char indexOf(const PngPicture& picture, const Colour& colour)
+// A colour's place in the order of precedence; 10 for any other.
+int rankOf(const Colour& colour)
 {
-    for (size_t k = 0; k < picture.palette.size(); k++) {
-        if (picture.palette[k] == colour) return (unsigned char)k;
+    for (int rank = 0; rank < 10; rank++) {
+        if (ORDER[rank] == colour) return rank;
     }
-    fuzzFail("every colour of the legend is in the picture's palette");
+    return 10;
+}
+
+bool isLine(int rank)
+{
+    return rank >= 1 && rank <= 4;
+}
+
+// The boxes of the marks: the entry's, the loop rule cell's (the fuzz probe
+// reaches no finish and has no route).
+struct Box {
+    int left, top, size;
+};
+
+Box markBox(int row, int col, int scale, int width, int height)
+{
+    const int size = std::max(MARK_MIN, scale);
+    return {std::max(0, std::min(col * scale + (scale - size) / 2, width - size)),
+            std::max(0, std::min(row * scale + (scale - size) / 2, height - size)), size};
 }
 
 void checkPicture(const MazeProbe& probe)
@@ -143,24 +170,45 @@ void checkPicture(const MazeProbe& probe)
         fuzzFail("the picture reads back with libpng as an 8-bit palette PNG");
     }
     const int scale = documentedScale(probe.rows, probe.cols);
-    fuzzCheck(picture.width == (unsigned)(probe.cols * scale) && picture.height == (unsigned)(probe.rows * scale),
+    const int width = probe.cols * scale;
+    const int height = probe.rows * scale;
+    fuzzCheck(picture.width == (unsigned)width && picture.height == (unsigned)height,
               "the picture is the documented size: the grid's sides times the documented scale");
-    std::vector<unsigned char> expected((size_t)picture.width);
-    for (int r = 0; r < probe.rows; r++) {
-        for (int c = 0; c < probe.cols; c++) {
-            const unsigned char cell = probe.cellRecord[(size_t)r * (size_t)probe.cols + (size_t)c];
-            const unsigned char index = indexOf(picture, legendColour(probe, r, c, cell));
-            std::fill_n(expected.begin() + (long)c * scale, scale, index);
-        }
-        for (int k = 0; k < scale; k++) {
-            const std::vector<unsigned char>& row = picture.rows[(size_t)r * (size_t)scale + (size_t)k];
-            if (row != expected) {
-                for (size_t x = 0; x < row.size(); x++) {
-                    fuzzCheck(row[x] < picture.palette.size(), "every pixel's index is in the palette");
-                    fuzzCheck(picture.palette[row[x]] == picture.palette[expected[x]],
-                              "every pixel has the legend's colour for its cell");
+    std::vector<Box> marks;
+    if (MAZE_ENTRY_ROW < probe.rows && MAZE_ENTRY_COL < probe.cols) {
+        marks.push_back(markBox(MAZE_ENTRY_ROW, MAZE_ENTRY_COL, scale, width, height));
+    }
+    if (probe.loopRuleRow >= 0 && probe.loopRuleCol >= 0 && probe.loopRuleRow < probe.rows &&
+        probe.loopRuleCol < probe.cols) {
+        marks.push_back(markBox(probe.loopRuleRow, probe.loopRuleCol, scale, width, height));
+    }
+    auto rankOfCell = [&](int r, int c) {
+        return rankOf(legendColour(probe, r, c, probe.cellRecord[(size_t)r * (size_t)probe.cols + (size_t)c]));
+    };
+    const int pad = scale < 3 ? 1 : 0;
+    for (int y = 0; y < height; y++) {
+        const std::vector<unsigned char>& row = picture.rows[(size_t)y];
+        for (int x = 0; x < width; x++) {
+            fuzzCheck(row[(size_t)x] < picture.palette.size(), "every pixel's index is in the palette");
+            const Colour got = picture.palette[row[(size_t)x]];
+            bool underMark = false;
+            for (const Box& b : marks) {
+                underMark = underMark || (x >= b.left && x < b.left + b.size && y >= b.top && y < b.top + b.size);
+            }
+            if (underMark) {
+                fuzzCheck(rankOf(got) < 10 || got == ENTRY_MARK || got == INK,
+                          "a mark's box holds only cell and mark colours");
+                continue;
+            }
+            int expected = rankOfCell(y / scale, x / scale);
+            for (int r = std::max(0, (y - pad) / scale); pad > 0 && r <= std::min(probe.rows - 1, (y + pad) / scale);
+                 r++) {
+                for (int c = std::max(0, (x - pad) / scale); c <= std::min(probe.cols - 1, (x + pad) / scale); c++) {
+                    const int rank = rankOfCell(r, c);
+                    if (isLine(rank)) expected = std::min(expected, rank);
                 }
             }
+            fuzzCheck(got == ORDER[expected], "every pixel has the legend's colour for its cell, or a wide line's");
         }
     }
 }
@@ -173,7 +221,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     (void)argv;
     const char* tmp = std::getenv("TMPDIR");
     std::string folder = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/maze-picture-fuzz-XXXXXX";
-    fuzzCheck(mkdtemp(&folder[0]) != nullptr, "a scratch folder for the pictures can be made");
+    fuzzCheck(mkdtemp(folder.data()) != nullptr, "a scratch folder for the pictures can be made");
     gFolder = folder;
     gPath = folder + "/picture.png";
     std::atexit(removeScratch);

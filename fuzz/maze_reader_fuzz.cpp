@@ -17,7 +17,8 @@
 // one such text in CHILD_SHARE (picked by its bytes, so a run is repeatable)
 // is loaded whole by each loader in a child process of its own, where both
 // must end with the same status and write the same bytes, their message
-// included. A child costs a fork, a hundred times the rest of a run.
+// included. A child costs a fork, a hundred times the rest of a run; the
+// test command's replay (FUZZ_REPLAY) runs every such text in children.
 //
 // Grids the loaders accept that cost more than FUZZ_READER_COST cells are
 // left out: filling them twice would slow every run, and the largest sizes
@@ -42,7 +43,11 @@
 namespace {
 
 const long long FUZZ_READER_COST = 1LL << 16;
+#ifdef FUZZ_REPLAY
+const unsigned CHILD_SHARE = 1;  // the test command's replay: every input
+#else
 const unsigned CHILD_SHARE = 256;
+#endif
 const char* const NAME = "fuzz.txt";
 const std::string PREFIX = std::string("Maze file \"") + NAME + "\": ";
 

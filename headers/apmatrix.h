@@ -48,23 +48,32 @@ namespace containers_detail {
 
 }  // namespace containers_detail
 
+/// \addtogroup containers The containers
+///@{
+
 /// A two-dimensional array of T reached as m[row][col], every index
 /// checked; see apmatrix.h for an example and the limits.
+/// \tparam T  the cell type, as for apvector.
+/// \headerfile apmatrix.h <maze/apmatrix.h>
 template <typename T>
 class apmatrix {
 public:
     /// 0 rows, 0 columns.
     apmatrix() : rowCount(0), colCount(0), rowVector(0) {}
 
-    /// Number of rows.
+    /// \return the number of rows, 0 or more.
     int rows() const { return rowCount; }
-    /// Number of columns (kept even when there are no rows).
+    /// \return the number of columns, 0 or more (kept even when there are no
+    ///        rows).
     int cols() const { return colCount; }
 
     /// Changes the shape to r rows of c columns.  Cells in rows below
     /// min(old rows, r) and columns below min(old cols, c) keep their values;
-    /// every other cell is value-initialised.  A negative r or c ends the
-    /// process (see Limits).
+    /// every other cell is value-initialised.  References from operator[] end
+    /// here.
+    /// \param r  the new row count, 0 or more.
+    /// \param c  the new column count, 0 or more.  A negative r or c, or
+    ///        storage that cannot be allocated, ends the process (see Limits).
     void resize(int r, int c)
     {
         if (r < 0 || c < 0) containers_detail::failMatrixSize(r, c);
@@ -77,6 +86,9 @@ public:
     ///@{
     /// Checked row access, 0 <= k < rows(); any other k ends the process
     /// after the index line and one key read (see above).
+    /// \param k  the row, 0 to rows() - 1.
+    /// \return the row, an apvector of cols() cells that checks the column in
+    ///        its turn; valid until the next resize.
     apvector<T>& operator[](int k)
     {
         if (k < 0 || k >= rowCount) containers_detail::failMatrixIndex(k, rowCount);
@@ -94,5 +106,7 @@ private:
     int colCount;                     // number of columns
     apvector<apvector<T>> rowVector;  // one row vector per row, each of colCount cells
 };
+
+///@}
 
 #endif  // APMATRIX_H

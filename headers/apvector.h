@@ -71,19 +71,27 @@ T* allocateItems(int n)
 
 }  // namespace containers_detail
 
+/// \addtogroup containers The containers
+///@{
+
 /// A resizable array of T whose every index is checked; see apvector.h for
 /// an example and the limits.
+/// \tparam T  the element type: default-constructible and copy-assignable,
+///         with constructors and assignment that do not throw.
+/// \headerfile apvector.h <maze/apvector.h>
 template <typename T>
 class apvector {
 public:
     /// Length 0 and no storage.
     apvector() : itemCount(0), items(nullptr) {}
 
-    /// n value-initialised elements (zero for plain types).  A negative n
-    /// ends the process (see Limits).
+    /// n value-initialised elements (zero for plain types).
+    /// \param n  the length, 0 or more; a negative n, or one that cannot be
+    ///        allocated, ends the process (see Limits).
     explicit apvector(int n) : itemCount(0), items(containers_detail::allocateItems<T>(n)) { itemCount = n; }
 
     /// A deep copy: the same length, every element copied into new storage.
+    /// \param source  the vector to copy; not changed.
     apvector(const apvector& source) : itemCount(0), items(containers_detail::allocateItems<T>(source.itemCount))
     {
         itemCount = source.itemCount;
@@ -95,6 +103,8 @@ public:
     ~apvector() { delete[] items; }
 
     /// Deep copy; self-assignment changes nothing and keeps the storage.
+    /// \param source  the vector to copy; not changed; may be this one.
+    /// \return this vector.
     apvector& operator=(const apvector& source)
     {
         if (this != &source) {
@@ -107,12 +117,14 @@ public:
         return *this;
     }
 
-    /// Number of elements.
+    /// \return the number of elements, 0 or more.
     int length() const { return itemCount; }
 
     /// Changes the length to n in new storage: elements 0 .. min(n, length)-1
     /// keep their values, elements from there on are value-initialised
-    /// (zero for plain types).  A negative n ends the process.
+    /// (zero for plain types).  References from operator[] end here.
+    /// \param n  the new length, 0 or more; a negative n, or one that cannot
+    ///        be allocated, ends the process.
     void resize(int n)
     {
         T* fresh = containers_detail::allocateItems<T>(n);
@@ -126,6 +138,9 @@ public:
     ///@{
     /// Checked access, 0 <= k < length(); any other k ends the process with
     /// the index line and exit status 1.  Nothing is accessed on that path.
+    /// \param k  the index, 0 to length() - 1.
+    /// \return the element at k, valid until the next resize, assignment or
+    ///        destruction.
     T& operator[](int k)
     {
         if (k < 0 || k >= itemCount) containers_detail::failVectorIndex(k, itemCount);
@@ -147,5 +162,7 @@ private:
     int itemCount;  // number of elements
     T* items;       // owned array of itemCount elements; null until first given storage
 };
+
+///@}
 
 #endif  // APVECTOR_H

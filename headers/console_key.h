@@ -24,10 +24,10 @@
 /// Reading the console without echo.
 namespace console {
 
-/// Reads one key (one byte) from standard input without echo.  Gives the
-/// byte's value, 0 to 255, or -1 at the end of input, on a read error, when
-/// standard input is closed, or when the terminal cannot be read from the
-/// background.
+/// Reads one key (one byte) from standard input without echo.
+/// \return the byte's value, 0 to 255, or -1 at the end of input, on a read
+///        error, when standard input is closed, or when the terminal cannot
+///        be read from the background.
 int readKey();
 
 }  // namespace console

@@ -1,18 +1,17 @@
 #!/bin/sh
 # Writes the picture of the sprite example for the library guide
 # (docs/library.md): a headless run with a fixed seed, its last frame saved
-# and converted to PNG.
+# as PNG by the example itself.
 #
 # Usage: scripts/demo-screenshot.sh [run folder] [output file]
 #   run folder   holds sprite_demo and its sheets (default: build/run; build it first)
 #   output file  default: assets/sprite_demo.png
-# Needs ImageMagick. Builds nothing.
+# Builds nothing.
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 run=$(cd "${1:-$root/build/run}" && pwd)
 out=${2:-$root/assets/sprite_demo.png}
-convert=/usr/bin/convert   # ImageMagick itself, whatever else is called convert on PATH
 
 if [ ! -x "$run/sprite_demo" ]; then
     echo "demo-screenshot: $run/sprite_demo is missing; build it first" >&2
@@ -22,6 +21,6 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 (cd "$run" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./sprite_demo --seed 32 --frames 210 \
-    --save "$work/last.bmp" >/dev/null 2>&1)
-"$convert" "$work/last.bmp" -strip -define png:exclude-chunks=date,time "png:$out"
+    --save "$work/last.png" >/dev/null 2>&1)
+cp "$work/last.png" "$out"
 echo "demo-screenshot: wrote $out"

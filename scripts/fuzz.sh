@@ -14,7 +14,7 @@ set -u
 build=$1
 seconds=$2
 shift 2
-targets=${*:-"maze_file string_stream sprite_geometry"}
+targets=${*:-"maze_file maze_reader maze_report maze_picture string_stream sprite_geometry"}
 
 for target in $targets; do
     mkdir -p "$build/fuzz-corpus/$target" "$build/fuzz-findings/$target"

@@ -5,11 +5,12 @@
 # command to run.  Needs nothing but a Debian base system: this is what the
 # README's commands run first, before make is there.
 #
-# Usage: sh scripts/install-deps.sh [run|web|test|fuzz]
+# Usage: sh scripts/install-deps.sh [run|web|test|fuzz|docs]
 #   run   building and running the program (the default)
 #   web   building and serving it as a web page too
 #   test  everything else too: tests, benchmarks, lint, the window tests
 #   fuzz  the run set and what `make fuzz` needs
+#   docs  what `make docs` needs, and nothing more
 set -eu
 
 # What building and running the program needs, and nothing more.
@@ -19,6 +20,7 @@ make g++ cmake pkg-config
 libsdl1.2-dev libsdl-image1.2-dev
 libsdl-ttf2.0-dev fonts-dejavu-core # the sprite example's legend: SDL_ttf and its font
 nlohmann-json3-dev libpng-dev     # maze-check: its JSON report and its picture
+libfreetype-dev                   # maze-check: its picture's legend, in fonts-dejavu-core
 EOF_RUN
 }
 
@@ -39,9 +41,15 @@ xdotool libx11-dev                 # the example's window test: window search, k
 libsdl2-2.0-0                      # the leg on SDL 1.2's compatibility layer over SDL 2
 chromium                           # the web page test
 clang-tidy cppcheck clang-format   # make lint
-doxygen                            # make docs: the API reference
+doxygen                            # make docs' test: the API reference
 shellcheck                         # make lint: the shell scripts
 EOF_TEST
+}
+
+# What `make docs` needs, alone: make and CMake run the docs script, which
+# runs Doxygen (its guides' filter is awk, which the base system has).
+docs_packages() {
+    echo make cmake doxygen
 }
 
 # What `make fuzz` needs on top of the run set: clang and its libFuzzer.
@@ -55,8 +63,9 @@ case $set_name in
     web) packages="$(run_packages) $(web_packages)" ;;
     test) packages="$(run_packages) $(web_packages) $(test_packages)" ;;
     fuzz) packages="$(run_packages) $(fuzz_packages)" ;;
+    docs) packages=$(docs_packages) ;;
     *)
-        echo "usage: sh scripts/install-deps.sh [run|web|test|fuzz]" >&2
+        echo "usage: sh scripts/install-deps.sh [run|web|test|fuzz|docs]" >&2
         exit 2
         ;;
 esac

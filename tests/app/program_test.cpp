@@ -319,7 +319,8 @@ TEST_F(ProgramRun, ShippedMazeWalksToItsFinish)
     ASSERT_GE(finish.row, 0) << "the shipped maze has no finish";
     writeMaze(text);
 
-    Outcome outcome = run(options(), 150.0);
+    // 32.8 s at most on 2 cores beside 4 busy loops: five times that.
+    Outcome outcome = run(options(), 170.0);
     ASSERT_TRUE(outcome.ended);
 
     EXPECT_EQ(outcome.out, "");

@@ -1,8 +1,8 @@
-// doc_links_test.mjs - every relative link and anchor between the README and
-// the guides in docs/ resolves, the way a reader on a forge or in a checkout
-// follows it: a link names a file that exists, relative to the page it
-// stands on, and an anchor names a heading of the page it points to (its
-// GitHub-style id). Links and images in code are not links; web addresses
+// doc_links_test.mjs - every relative link and anchor between the README,
+// the guides in docs/ and the reference's main page resolves, the way a
+// reader on a forge or in a checkout follows it: a link names a file that
+// exists, relative to the page it stands on, and an anchor names a heading
+// of the page it points to (its GitHub-style id). Links and images in code are not links; web addresses
 // are not checked (the test runs offline).
 //
 // usage: node doc_links_test.mjs SOURCE_DIR
@@ -13,13 +13,17 @@ import path from 'node:path';
 
 const source = path.resolve(process.argv[2] ?? '.');
 
-// The README and every guide.
-function pages() {
+// The guides: the pages in docs/.
+function guides() {
     const docs = path.join(source, 'docs');
-    const guides = fs.existsSync(docs)
+    return fs.existsSync(docs)
         ? fs.readdirSync(docs).filter((name) => name.endsWith('.md')).sort().map((name) => path.join(docs, name))
         : [];
-    return [path.join(source, 'README.md'), ...guides];
+}
+
+// The README, every guide and the reference's main page.
+function pages() {
+    return [path.join(source, 'README.md'), ...guides(), path.join(source, 'docs/reference/mainpage.md')];
 }
 
 // The page's lines outside fenced code blocks, each with its line number.
@@ -111,7 +115,7 @@ if (fs.existsSync(readme)) {
     const fromReadme = new Set(
         links(fs.readFileSync(readme, 'utf8')).map(({ target }) => path.resolve(source, target.split('#')[0])),
     );
-    for (const page of pages().slice(1)) {
+    for (const page of guides()) {
         if (!fromReadme.has(page)) problems.push(`README.md: does not link to ${path.relative(source, page)}`);
     }
 }

@@ -8,12 +8,15 @@
 #include "rgb_image.h"
 #include "scratch_dir.h"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
+#include <png.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -28,7 +31,28 @@ const int FRAMES = 210;  // a spark in view
 const double FRAME_SECONDS = 1.0 / 60.0;
 const int WORLD_WIDTH = 1280;
 const int WORLD_HEIGHT = 960;
-const int RED = 0;  // the red sheet's index in DemoSheets::ownColours: the followed walker's
+const int RED = 0;                // the red sheet's index in DemoSheets::ownColours: the followed walker's
+const uint32_t ARROW = 0x30FFB0;  // the arrow over the followed walker
+const int FRAME = 32;             // a walker's frame
+
+// A PNG file read with libpng into 8-bit RGB; false with *why when libpng cannot.
+bool loadPng(const std::string& path, RgbImage* picture, std::string* why)
+{
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    bool ok = png_image_begin_read_from_file(&image, path.c_str()) != 0;
+    if (ok) {
+        image.format = PNG_FORMAT_RGB;
+        picture->width = (int)image.width;
+        picture->height = (int)image.height;
+        picture->rgb.assign(PNG_IMAGE_SIZE(image), 0);
+        ok = png_image_finish_read(&image, nullptr, picture->rgb.data(), 0, nullptr) != 0;
+    }
+    if (!ok) *why = path + ": " + image.message;
+    png_image_free(&image);
+    return ok;
+}
 
 ChildOptions demoOptions(const ScratchDir& dir, const std::vector<std::string>& args, const std::string& name)
 {
@@ -150,6 +174,13 @@ TEST_F(SpriteDemoTest, TheViewFollowsTheRedWalkerThroughTheWorld)
         ASSERT_GE(hero.pixels, 40) << "the red walker is out of view";
         EXPECT_NEAR(hero.x, DEMO_WIDTH / 2.0, 12.0);
         EXPECT_NEAR(hero.y, DEMO_HEIGHT / 2.0, 12.0);
+        // One arrow, over it: above the middle of its frame, which is centred in the window.
+        const DemoSpot arrow = findSheetColours(shot.picture, {ARROW});
+        EXPECT_EQ(arrow.pixels, 36) << "an arrow 11 pixels wide, 6 high";
+        EXPECT_NEAR(arrow.x, DEMO_WIDTH / 2.0, 2.0);
+        EXPECT_LT(arrow.y, DEMO_HEIGHT / 2.0 - FRAME / 2.0);
+        EXPECT_GT(arrow.y, DEMO_HEIGHT / 2.0 - FRAME / 2.0 - 12.0);
+        EXPECT_EQ(sheets.walkerColours.count(ARROW), 0u) << "a colour of its own";
     }
     // It walked, and the world moved under the view with it.
     EXPECT_TRUE(shots[0].viewX != shots[1].viewX || shots[0].viewY != shots[1].viewY);
@@ -259,24 +290,114 @@ TEST_F(SpriteDemoTest, PrintsItsUsageOnHelp)
     EXPECT_EQ(err, "");
 }
 
-TEST_F(SpriteDemoTest, RefusesBadOptionsWithOneLine)
+TEST_F(SpriteDemoTest, RefusesBadOptionsQuotingTheValueAndWhatItTakes)
 {
-    const std::vector<std::vector<std::string>> cases = {
-        {"--seed"},     {"--seed", "-1"}, {"--frames", "0"}, {"--frames", "12x"},
-        {"--save", ""}, {"--font", ""},   {"--speed", "2"},  {"7"},
+    struct Case {
+        std::vector<std::string> args;
+        std::string line;
     };
-    for (const auto& args : cases) {
+    const std::string numbers = "a whole number from 1 to 9223372036854775807";
+    const std::string usage = "usage: sprite_demo [--seed N] [--frames N] [--save FILE] [--font FILE] [--help]";
+    const std::vector<Case> cases = {
+        {{"--frames", "-5"}, "bad value \"-5\" for --frames: it takes " + numbers},
+        {{"--frames", "0"}, "bad value \"0\" for --frames: it takes " + numbers},
+        {{"--frames", "12x"}, "bad value \"12x\" for --frames: it takes " + numbers},
+        {{"--frames", "99999999999999999999"}, "bad value \"99999999999999999999\" for --frames: it takes " + numbers},
+        {{"--seed", "-1"}, "bad value \"-1\" for --seed: it takes a whole number from 0 to 9223372036854775807"},
+        {{"--seed"}, "--seed needs a value: a whole number from 0 to 9223372036854775807"},
+        {{"--save", "last.jpg"}, "bad value \"last.jpg\" for --save: it takes a file name ending in .png or .bmp"},
+        {{"--save", "png"}, "bad value \"png\" for --save: it takes a file name ending in .png or .bmp"},
+        {{"--save", ""}, "bad value \"\" for --save: it takes a file name ending in .png or .bmp"},
+        {{"--font", ""}, "bad value \"\" for --font: it takes a TrueType font file"},
+        {{"--frames", "2\n\"x"}, "bad value \"2\\x0A\\\"x\" for --frames: it takes " + numbers},
+        {{"--speed", "2"}, "unknown option \"--speed\"; " + usage},
+        {{"7"}, "unknown option \"7\"; " + usage},
+    };
+    for (const Case& c : cases) {
         std::string joined;
-        for (const std::string& a : args) joined += " [" + a + "]";
+        for (const std::string& a : c.args) joined += " [" + a + "]";
         SCOPED_TRACE(joined);
         ChildProcess demo;
-        const ChildOptions o = demoOptions(dir, args, "options");
+        const ChildOptions o = demoOptions(dir, c.args, "options");
         ASSERT_EQ(runDemo(&demo, o), 2);
         std::string err;
         ASSERT_TRUE(readFile(o.stderrPath, &err));
-        EXPECT_EQ(err.rfind("sprite_demo: bad option \"", 0), 0u) << err;
-        EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+        EXPECT_EQ(err, "sprite_demo: " + c.line + "\n");
     }
+}
+
+TEST_F(SpriteDemoTest, SavesThePictureInTheFormatItsNameAsksFor)
+{
+    const std::vector<std::string> names = {"last.png", "last.bmp", "LAST.PNG"};
+    std::vector<ChildProcess> runs(names.size());
+    std::vector<ChildOptions> options;
+    for (size_t i = 0; i < names.size(); ++i) {
+        options.push_back(
+            demoOptions(dir, {"--seed", SEED, "--frames", "30", "--save", dir.path() + "/" + names[i]}, names[i]));
+        ASSERT_TRUE(runs[i].start(options[i])) << runs[i].error();
+    }
+    std::vector<RgbImage> pictures(names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        ASSERT_TRUE(runs[i].waitExit(120.0));
+        ASSERT_TRUE(WIFEXITED(runs[i].status()) && WEXITSTATUS(runs[i].status()) == 0)
+            << describeStatus(runs[i].status());
+        std::string bytes;
+        ASSERT_TRUE(readFile(dir.path() + "/" + names[i], &bytes));
+        const bool png = names[i].find(".bmp") == std::string::npos;
+        const std::string signature = png ? "\x89PNG\r\n\x1a\n" : "BM";
+        EXPECT_EQ(bytes.compare(0, signature.size(), signature), 0) << "the file's signature";
+        std::string why;
+        ASSERT_TRUE(png ? loadPng(dir.path() + "/" + names[i], &pictures[i], &why)
+                        : loadBmp(dir.path() + "/" + names[i], &pictures[i], &why))
+            << why;
+        EXPECT_EQ(pictures[i].width, DEMO_WIDTH);
+        EXPECT_EQ(pictures[i].height, DEMO_HEIGHT);
+    }
+    // The same scene, pixel for pixel, whichever the format.
+    EXPECT_TRUE(pictures[0].rgb == pictures[1].rgb);
+    EXPECT_TRUE(pictures[2].rgb == pictures[1].rgb);
+    // No temporary file is left beside them.
+    DIR* folder = opendir(dir.path().c_str());
+    ASSERT_NE(folder, nullptr);
+    for (const dirent* entry = readdir(folder); entry != nullptr; entry = readdir(folder))
+        EXPECT_NE(entry->d_name[0] == '.' && std::strlen(entry->d_name) > 2, true) << entry->d_name;
+    closedir(folder);
+}
+
+TEST_F(SpriteDemoTest, WithoutADisplayItSaysSoOrDrawsOffScreen)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+    };
+    const std::string picture = dir.path() + "/headless.png";
+    const std::string noDisplay =
+        "sprite_demo: no display to open the window on (DISPLAY is not set); give --frames N and --save FILE to "
+        "draw off screen, or set SDL_VIDEODRIVER\n";
+    const std::vector<Case> cases = {
+        {"a window asked for", {"--frames", "2"}, 1, noDisplay},
+        {"a picture with no frame count", {"--save", picture}, 1, noDisplay},
+        {"a picture after a set number of frames", {"--frames", "2", "--save", picture}, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChildOptions o = demoOptions(dir, c.args, "headless");
+        o.setEnv.clear();
+        o.unsetEnv = {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"};
+        ChildProcess demo;
+        ASSERT_EQ(runDemo(&demo, o), c.status);
+        std::string err;
+        ASSERT_TRUE(readFile(o.stderrPath, &err));
+        if (c.status != 0) {
+            EXPECT_EQ(err, c.err);
+        }
+    }
+    RgbImage saved;
+    std::string why;
+    EXPECT_TRUE(loadPng(picture, &saved, &why)) << why;
 }
 
 TEST_F(SpriteDemoTest, FindsItsSheetsBesideItselfOrInstalledFromAnyFolder)

@@ -17,7 +17,25 @@
 #include "maze_test_support.h"
 #include "size_cases.h"
 
+#ifdef MAZE_TEST_ASAN
+// GCC ships the sanitizer runtime that exports this without the header that
+// declares it (only clang's runtime package has allocator_interface.h).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 namespace {
+
+// Bytes the heap has handed out and not taken back, by whichever allocator
+// the build uses.
+size_t heapBytesInUse()
+{
+#ifdef MAZE_TEST_ASAN
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
+}
 
 // The cell codes as one character each: the maze file's own characters, and
 // '?' for an unset cell.
@@ -266,9 +284,9 @@ TEST_F(MazeLoaderTest, AcceptsAndRefusesTheSizesOfTheSharedTable)
         SCOPED_TRACE(size);
         std::string path = dir.writeFile("maze.txt", sizeCaseText(tc));
         testing::internal::CaptureStderr();
-        auto begin = std::chrono::steady_clock::now();
+        const size_t heapBefore = heapBytesInUse();
         Maze maze(path.c_str());
-        auto elapsed = std::chrono::steady_clock::now() - begin;
+        const size_t heapAfter = heapBytesInUse();
         std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(isMazeSizeAccepted(tc.rows, tc.cols), tc.accepted);
         if (!tc.accepted) {
@@ -277,8 +295,10 @@ TEST_F(MazeLoaderTest, AcceptsAndRefusesTheSizesOfTheSharedTable)
                                "costs: rows x (columns + 12) up to 16826368 cells)\n");
             EXPECT_EQ(maze.numRows(), 0);
             EXPECT_EQ(maze.numCols(), 0);
-            // Refused before anything is allocated.
-            EXPECT_LT(elapsed, std::chrono::milliseconds(100));
+            // Refused before anything is allocated: a count of bytes, not a
+            // time, so that a busy machine cannot fail it.
+            EXPECT_LT(heapAfter, heapBefore + 65536)
+                << "a refused size allocated " << heapAfter - heapBefore << " bytes";
             continue;
         }
         EXPECT_EQ(err, "");
@@ -292,15 +312,6 @@ TEST_F(MazeLoaderTest, AcceptsAndRefusesTheSizesOfTheSharedTable)
         }
     }
 }
-
-#ifndef MAZE_TEST_ASAN
-// Bytes the heap has handed out and not taken back.
-size_t heapInUse()
-{
-    struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
-}
-#endif
 
 TEST_F(MazeLoaderTest, NoAcceptedGridCostsMuchMoreThanTheLargestSquare)
 {
@@ -323,9 +334,9 @@ TEST_F(MazeLoaderTest, NoAcceptedGridCostsMuchMoreThanTheLargestSquare)
     for (const ShapeCase& tc : cases) {
         SCOPED_TRACE(std::to_string(tc.rows) + " by " + std::to_string(tc.cols));
         std::string path = dir.writeFile("maze.txt", std::to_string(tc.rows) + " " + std::to_string(tc.cols) + "\n");
-        size_t before = heapInUse();
+        size_t before = heapBytesInUse();
         Maze* maze = new Maze(path.c_str());
-        size_t cost = heapInUse() - before;
+        size_t cost = heapBytesInUse() - before;
         ASSERT_EQ(maze->numRows(), tc.rows) << "refused";
         delete maze;
         if (squareCost == 0) {

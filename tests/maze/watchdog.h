@@ -1,24 +1,30 @@
 // watchdog.h - ends a test process with one clear line when a piece of code
-// runs past its time, so that a loop that never ends (a generator, a walk,
-// a tool) fails within seconds and says where, instead of waiting for
-// ctest's timeout.
+// runs far past the longest it was ever measured to take, so that a loop
+// that never ends (a generator, a walk, a tool) fails with a reason and
+// says where, instead of waiting for ctest's timeout.
 //
 //     {
-//         Watchdog guard(5, "generating a 30 by 30 maze");
+//         Watchdog guard(0.4, "generating a 30 by 30 maze");
 //         generateMaze(options, &text);
 //     }   // over in time: nothing happens
 //
-// Past its time it writes "watchdog: generating a 30 by 30 maze: still
-// running after 5 s, which no run of it takes; ending the test process",
-// kills the process's own children (a death test's fork, a program it
-// started) and ends the process with status 1.
+// The first argument is the slowest run of the guarded code measured on 2
+// cores with the machine loaded (the test pinned to them with taskset
+// beside 4 busy loops, and the suite's other cases running). The limit is
+// five times that, and never under MIN_SECONDS: room for a machine five
+// times slower than that loaded one. Past it the guard writes
+// "watchdog: generating a 30 by 30 maze: still running after 5 s, five times
+// the slowest run measured (0.4 s, on 2 loaded cores); ending the test
+// process", kills the process's own children (a death test's fork, a
+// program it started) and ends the process with status 1.
 //
 // Limits: header only. One process-wide alarm (SIGALRM, whole seconds):
 // guards nest (the inner one's time counts, and the outer one's goes on
-// when the inner ends), on one thread. A fork does not inherit the alarm;
-// the parent's guard ends a child that does not come back. Under the
-// sanitizers, whose checks slow everything down, each time is three times
-// as long. Tests of this process must not use SIGALRM themselves.
+// when the inner ends, so an outer guard's limit must cover the inner
+// one's), on one thread. A fork does not inherit the alarm; the parent's
+// guard ends a child that does not come back. Under the sanitizers, whose
+// checks slow everything down, each limit is three times as long. Tests of
+// this process must not use SIGALRM themselves.
 
 #ifndef MAZE_TEST_WATCHDOG_H
 #define MAZE_TEST_WATCHDOG_H
@@ -45,14 +51,28 @@
 
 class Watchdog {
 public:
-    // Starts the guard: `what` names the code in the message (copied).
-    Watchdog(unsigned seconds, const char* what) : started(std::chrono::steady_clock::now()), outerLeft(alarm(0))
+    // The shortest limit, in seconds, whatever was measured.
+    static const unsigned MIN_SECONDS = 5;
+
+    // The limit for code whose slowest measured run took `slowestSeconds`.
+    static unsigned limitFor(double slowestSeconds)
+    {
+        const double five = 5.0 * slowestSeconds;
+        const unsigned limit =
+            five > MIN_SECONDS ? (unsigned)five + (five > (double)(unsigned)five ? 1 : 0) : MIN_SECONDS;
+        return limit * MAZE_WATCHDOG_SLOWDOWN;
+    }
+
+    // Starts the guard: `what` names the code in the message (copied), and
+    // `slowestSeconds` is its slowest run measured on 2 loaded cores.
+    Watchdog(double slowestSeconds, const char* what) : started(std::chrono::steady_clock::now()), outerLeft(alarm(0))
     {
         std::memcpy(outerMessage, message(), sizeof outerMessage);
-        unsigned limit = seconds * MAZE_WATCHDOG_SLOWDOWN;
+        const unsigned limit = limitFor(slowestSeconds);
         std::snprintf(message(), MESSAGE_SIZE,
-                      "watchdog: %s: still running after %u s, which no run of it takes; ending the test process\n",
-                      what, limit);
+                      "watchdog: %s: still running after %u s, five times the slowest run measured (%.1f s, on 2 "
+                      "loaded cores); ending the test process\n",
+                      what, limit, slowestSeconds);
         std::snprintf(childrenFile(), PATH_SIZE, "/proc/%d/task/%d/children", (int)getpid(), (int)getpid());
         struct sigaction action = {};
         action.sa_handler = onAlarm;

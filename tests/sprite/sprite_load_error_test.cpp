@@ -43,8 +43,8 @@ enum class Video { NotStarted, StartedNoMode, ModeSet };
 struct LoadFailure {
     const char* name;
     Video video;
-    const char* file;  // "picture", "missing", "text" or "none" (a null name)
-    bool refuse;       // the display conversion fails
+    const char* file;   // "picture", "missing", "text" or "none" (a null name)
+    bool refuse;        // the display conversion fails
     const char* cause;  // words of the reason the message must hold
 };
 

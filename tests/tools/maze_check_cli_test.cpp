@@ -52,7 +52,8 @@ CheckRun runChecker(const std::vector<std::string>& args, const std::string& dir
     CheckRun result;
     ChildProcess child;
     EXPECT_TRUE(child.start(options)) << child.error();
-    EXPECT_TRUE(child.waitExit(20.0)) << "maze-check still runs after 20 s";
+    // No case took more than 7.5 s on 2 cores beside 4 busy loops.
+    EXPECT_TRUE(child.waitExit(40.0)) << "maze-check still runs after 40 s, five times the slowest case measured";
     if (WIFEXITED(child.status())) result.status = WEXITSTATUS(child.status());
     readFile(options.stdoutPath, &result.out);
     readFile(options.stderrPath, &result.err);
@@ -158,7 +159,7 @@ TEST_F(MazeCheckCli, AnEndlessStandardInputIsRefusedInOneLine)
     options.stderrPath = dir.path() + "/err.txt";
     ChildProcess child;
     ASSERT_TRUE(child.start(options)) << child.error();
-    ASSERT_TRUE(child.waitExit(20.0));
+    ASSERT_TRUE(child.waitExit(40.0)) << "maze-check still runs after 40 s, five times the slowest case measured";
     EXPECT_TRUE(WIFEXITED(child.status()) && WEXITSTATUS(child.status()) == 2) << describeStatus(child.status());
     std::string err;
     ASSERT_TRUE(readFile(options.stderrPath, &err));
@@ -279,9 +280,12 @@ void expectJsonMatchesText(const nlohmann::json& json, const std::vector<std::st
     EXPECT_EQ(outcome, "outcome: " + json["outcome"]["text"].get<std::string>());
     const std::string kind = json["outcome"]["kind"];
     const long long steps = json["steps"];
-    if (kind == "finish" || kind == "returns") {
+    // The steps the text gives: the walk's, or the one step an entry cell
+    // outside the grid ends at.
+    if (kind == "finish" || kind == "returns" || kind == "index_error_entry") {
         EXPECT_NE(outcome.find(" after " + std::to_string(steps) + (steps == 1 ? " step" : " steps")),
-                  std::string::npos);
+                  std::string::npos)
+            << outcome << " against \"steps\": " << steps;
     }
     if (kind == "finish") {
         const std::string at = "at row " + std::to_string(json["finish"]["row"].get<int>()) + ", column " +
@@ -327,7 +331,7 @@ void expectJsonMatchesText(const nlohmann::json& json, const std::vector<std::st
 
 TEST_F(MazeCheckCli, JsonReportHoldsWhatTheTextReportSays)
 {
-    Watchdog watchdog(30, "the JSON test's generated maze and checks");
+    Watchdog watchdog(0.6, "the JSON test's generated maze and checks");
     // One of each outcome, loader line and extra line of the text report.
     const std::vector<std::pair<std::string, std::string>> files = {
         {"finish.txt", FINISH},
@@ -392,6 +396,33 @@ TEST_F(MazeCheckCli, PicturesAreNamedOnePerMaze)
     const CheckRun narrow = runChecker({"--picture", "n.png", "narrow.txt"}, dir.path());
     EXPECT_EQ(narrow.status, 2);
     EXPECT_EQ(narrow.err.rfind("maze-check: narrow.txt: no picture", 0), 0u) << narrow.err;
+}
+
+// The height in a PNG's header, or -1.
+long pngHeight(const std::string& png)
+{
+    if (png.size() < 24 || png.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return -1;
+    long height = 0;
+    for (int k = 20; k < 24; k++) height = height * 256 + (unsigned char)png[k];
+    return height;
+}
+
+TEST_F(MazeCheckCli, LegendAddsAStripUnderThePictureAndNeedsOne)
+{
+    write("finish.txt", FINISH);
+    ASSERT_EQ(runChecker({"--picture", "plain.png", "finish.txt"}, dir.path()).status, 0);
+    const CheckRun legend = runChecker({"--picture", "legend.png", "--legend", "finish.txt"}, dir.path());
+    EXPECT_EQ(legend.status, 0) << legend.err;
+    std::string plain;
+    std::string withLegend;
+    ASSERT_TRUE(readFile(dir.path() + "/plain.png", &plain));
+    ASSERT_TRUE(readFile(dir.path() + "/legend.png", &withLegend));
+    EXPECT_GT(pngHeight(withLegend), pngHeight(plain) + 100) << "a strip of thirteen entries";
+
+    const CheckRun alone = runChecker({"--legend", "finish.txt"}, dir.path());
+    EXPECT_EQ(alone.status, 2);
+    EXPECT_EQ(alone.err, "maze-check: --legend adds to a picture: give --picture FILE.png too\n");
+    EXPECT_EQ(alone.out, "");
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,8 @@
 
 #include "generated_text.h"
 #include "maze_picture.h"
+#include "maze_picture_legend.h"
+#include "maze_picture_marks.h"
 #include "maze_probe.h"
 #include "scratch_dir.h"
 #include "walk_model.h"
@@ -142,7 +146,7 @@ protected:
 
 TEST_F(MazePictureTest, RecordIsTheWalkAsItsRulesRead)
 {
-    Watchdog watchdog(20, "the record test's walks");
+    Watchdog watchdog(0.7, "the record test's walks");
     int loopRuleSeen = 0;
     for (const std::vector<std::string>& rows : testMazes()) {
         SCOPED_TRACE(textOf(rows));
@@ -182,7 +186,22 @@ std::ostream& operator<<(std::ostream& out, const Rgb& c)
     return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
 }
 
-// The legend, as the README shows it, in its order of precedence.
+// The cell colours, as the guide's table shows them, in their order of precedence (Okabe-Ito and greys).
+const Rgb FINISH = {0, 158, 115};
+const Rgb PATH_AND_ROUTE = {0, 114, 178};
+const Rgb PATH = {213, 94, 0};
+const Rgb ROUTE_ENTERED = {86, 180, 233};
+const Rgb ROUTE = {204, 121, 167};
+const Rgb DEAD_END = {230, 159, 0};
+const Rgb START = {150, 150, 150};
+const Rgb WALL = {80, 80, 80};
+const Rgb FLOOR = {255, 255, 255};
+const Rgb UNSET = {220, 220, 220};
+const Rgb ORDER[] = {FINISH, PATH_AND_ROUTE, PATH, ROUTE_ENTERED, ROUTE, DEAD_END, START, WALL, FLOOR, UNSET};
+// The marks' colours.
+const Rgb ENTRY_MARK = {240, 228, 66};
+const Rgb INK = {0, 0, 0};
+
 Rgb legendColour(const MazeProbe& probe, int row, int col)
 {
     const unsigned char cell = probe.cellRecord[(size_t)row * probe.cols + col];
@@ -190,18 +209,35 @@ Rgb legendColour(const MazeProbe& probe, int row, int col)
     const bool path = cell & MAZE_CELL_ON_PATH;
     const bool route = cell & MAZE_CELL_ON_ROUTE;
     const bool entered = cell & MAZE_CELL_ENTERED;
-    if (row == 0 && col == 3) return {255, 215, 0};
-    if (row == probe.loopRuleRow && col == probe.loopRuleCol) return {255, 0, 255};
-    if (code == CELL_FINISH) return {0, 160, 0};
-    if (path && route) return {130, 0, 180};
-    if (path) return {220, 20, 20};
-    if (route && entered) return {0, 130, 160};
-    if (route) return {0, 210, 240};
-    if (entered) return {255, 160, 60};
-    if (code == CELL_START) return {40, 80, 230};
-    if (code == CELL_WALL) return {64, 64, 64};
-    if (code == CELL_EMPTY) return {255, 255, 255};
-    return {255, 190, 215};
+    if (code == CELL_FINISH) return FINISH;
+    if (path && route) return PATH_AND_ROUTE;
+    if (path) return PATH;
+    if (route && entered) return ROUTE_ENTERED;
+    if (route) return ROUTE;
+    if (entered) return DEAD_END;
+    if (code == CELL_START) return START;
+    if (code == CELL_WALL) return WALL;
+    if (code == CELL_EMPTY) return FLOOR;
+    return UNSET;
+}
+
+// The place of a colour in the order of precedence; 10 for a mark's own colours.
+int rankOf(const Rgb& colour)
+{
+    for (int rank = 0; rank < 10; rank++) {
+        if (ORDER[rank] == colour) return rank;
+    }
+    return 10;
+}
+
+// The cells that carry a mark: the entry, the loop rule's cell, the finish reached and the route's.
+std::vector<std::pair<int, int>> markedCells(const MazeProbe& probe)
+{
+    std::vector<std::pair<int, int>> cells = {{0, 3}};
+    if (probe.loopRuleRow >= 0) cells.push_back({probe.loopRuleRow, probe.loopRuleCol});
+    if (probe.walkEnd == WALK_FINISH) cells.push_back({probe.lastRow, probe.lastCol});
+    if (probe.routeCells > 0) cells.push_back({probe.routeEndRow, probe.routeEndCol});
+    return cells;
 }
 
 struct Picture {
@@ -237,7 +273,7 @@ bool decodePng(const std::string& path, Picture* picture, std::string* why)
 
 TEST_F(MazePictureTest, ShowsTheRecordCellByCell)
 {
-    Watchdog watchdog(20, "the picture test's walks");
+    Watchdog watchdog(0.7, "the picture test's walks");
     int kindsSeen = 0;
     std::map<std::string, int> seen;
     for (const std::vector<std::string>& rows : testMazes()) {
@@ -257,8 +293,12 @@ TEST_F(MazePictureTest, ShowsTheRecordCellByCell)
         if (scale < 32) {
             EXPECT_GT(longest * (scale + 1), 1024) << "cells smaller than they need be";
         }
+        // These mazes' cells are at least 11 pixels, so each mark stays on its own cell.
+        ASSERT_GE(scale, 11);
+        const std::vector<std::pair<int, int>> marked = markedCells(probe);
         for (int r = 0; r < probe.rows; r++) {
             for (int c = 0; c < probe.cols; c++) {
+                if (std::find(marked.begin(), marked.end(), std::make_pair(r, c)) != marked.end()) continue;
                 const Rgb want = legendColour(probe, r, c);
                 std::ostringstream name;
                 name << want;
@@ -278,7 +318,212 @@ TEST_F(MazePictureTest, ShowsTheRecordCellByCell)
         }
     }
     kindsSeen = (int)seen.size();
-    EXPECT_EQ(kindsSeen, 12) << "not every kind of the legend came up in these mazes";
+    EXPECT_EQ(kindsSeen, 10) << "not every colour of the legend came up in these mazes";
+}
+
+// The smallest box holding the pixels of a colour in a part of the picture.
+struct Extent {
+    int left = 1 << 30;
+    int top = 1 << 30;
+    int right = -1;
+    int bottom = -1;
+    int width() const { return right < 0 ? 0 : right - left + 1; }
+    int height() const { return bottom < 0 ? 0 : bottom - top + 1; }
+    bool holds(int x, int y) const { return x >= left && x <= right && y >= top && y <= bottom; }
+};
+
+Extent extentOf(const Picture& picture, const Rgb& colour, int x0, int y0, int x1, int y1)
+{
+    Extent extent;
+    for (int y = std::max(0, y0); y <= std::min(picture.height - 1, y1); y++) {
+        for (int x = std::max(0, x0); x <= std::min(picture.width - 1, x1); x++) {
+            if (!(picture.at(x, y) == colour)) continue;
+            extent.left = std::min(extent.left, x);
+            extent.right = std::max(extent.right, x);
+            extent.top = std::min(extent.top, y);
+            extent.bottom = std::max(extent.bottom, y);
+        }
+    }
+    return extent;
+}
+
+// An open room under a wall with its gap at column 3: the walk circles it until the loop rule ends that.
+std::vector<std::string> room(int rows, int cols)
+{
+    std::vector<std::string> lines(rows, "*" + std::string(cols - 2, ' ') + "*");
+    lines.front() = std::string(cols, '*');
+    lines.front()[3] = ' ';
+    lines.back() = std::string(cols, '*');
+    return lines;
+}
+
+TEST_F(MazePictureTest, MarksAreAtLeastSevenPixelsAcrossAtEveryCellSize)
+{
+    Watchdog watchdog(60, "the marks' walks");
+    struct MarkCase {
+        const char* name;
+        std::vector<std::string> rows;
+        int scale;
+    };
+    const MarkCase cases[] = {
+        {"32 px cells, a finish", rowsOf(generatedText(9, 13, MAZE_ALGORITHM_DEPTH_FIRST, 0, 5)), 32},
+        {"32 px cells, the loop rule", room(5, 7), 32},
+        {"5 px cells, a finish", rowsOf(generatedText(181, 181, MAZE_ALGORITHM_KRUSKAL, 20, 6)), 5},
+        {"5 px cells, the loop rule", room(181, 7), 5},
+        {"1 px cells, a finish", rowsOf(generatedText(1100, 41, MAZE_ALGORITHM_DEPTH_FIRST, 0, 7)), 1},
+        {"1 px cells, the loop rule", room(1100, 41), 1},
+    };
+    for (const MarkCase& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        const MazeProbe probe = probeRows(tc.rows);
+        ASSERT_FALSE(probe.cellRecord.empty());
+        ASSERT_EQ(mazePictureScale(probe.rows, probe.cols), tc.scale);
+        const std::string path = dir.path() + "/marks.png";
+        std::string why;
+        ASSERT_TRUE(writeMazePicture(path.c_str(), probe, &why)) << why;
+        Picture picture;
+        ASSERT_TRUE(decodePng(path, &picture, &why)) << why;
+        struct Mark {
+            const char* what;
+            int row, col;
+            Rgb colour;  // the mark's own: the entry's fill, the others' ink
+        };
+        std::vector<Mark> marks = {{"the entry", 0, 3, ENTRY_MARK}};
+        if (probe.walkEnd == WALK_FINISH) marks.push_back({"the finish", probe.lastRow, probe.lastCol, INK});
+        if (probe.loopRuleRow >= 0) marks.push_back({"the loop rule", probe.loopRuleRow, probe.loopRuleCol, INK});
+        ASSERT_GE(marks.size(), 2u) << "the case shows the entry and another mark";
+        for (const Mark& mark : marks) {
+            SCOPED_TRACE(mark.what);
+            const int s = tc.scale;
+            const int centreX = mark.col * s + s / 2;
+            const int centreY = mark.row * s + s / 2;
+            const Extent extent = extentOf(picture, mark.colour, mark.col * s - 12, mark.row * s - 12,
+                                           mark.col * s + s + 12, mark.row * s + s + 12);
+            EXPECT_GE(extent.width(), 7);
+            EXPECT_GE(extent.height(), 7);
+            EXPECT_LE(extent.width(), std::max(11, s) + 1);
+            // Over its cell, or beside it where the picture's edge moved the mark inward.
+            Extent near = extent;
+            near.left -= 5;
+            near.top -= 5;
+            near.right += 5;
+            near.bottom += 5;
+            EXPECT_TRUE(near.holds(centreX, centreY)) << "not at its cell";
+        }
+    }
+}
+
+TEST_F(MazePictureTest, PathAndRouteAreAtLeastThreePixelsWideInLargeMazes)
+{
+    Watchdog watchdog(60, "the large mazes' walks");
+    struct LineCase {
+        const char* name;
+        std::vector<std::string> rows;
+        int scale;
+    };
+    const LineCase cases[] = {
+        {"1 px cells", rowsOf(generatedText(1100, 61, MAZE_ALGORITHM_KRUSKAL, 30, 8)), 1},
+        {"2 px cells", rowsOf(generatedText(400, 400, MAZE_ALGORITHM_DEPTH_FIRST, 20, 9)), 2},
+    };
+    for (const LineCase& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        const MazeProbe probe = probeRows(tc.rows);
+        ASSERT_FALSE(probe.cellRecord.empty());
+        const int s = mazePictureScale(probe.rows, probe.cols);
+        ASSERT_EQ(s, tc.scale);
+        const std::string path = dir.path() + "/lines.png";
+        std::string why;
+        ASSERT_TRUE(writeMazePicture(path.c_str(), probe, &why)) << why;
+        Picture picture;
+        ASSERT_TRUE(decodePng(path, &picture, &why)) << why;
+        EXPECT_EQ(picture.width, probe.cols * s) << "still one cell a pixel or two";
+        const std::vector<MazePictureMark> marks = mazePictureMarks(probe, s, probe.cols * s, probe.rows * s);
+        auto underMark = [&](int x, int y) {
+            for (const MazePictureMark& m : marks)
+                if (x >= m.left && x < m.left + m.size && y >= m.top && y < m.top + m.size) return true;
+            return false;
+        };
+        std::map<int, long long> linesSeen;
+        for (int r = 0; r < probe.rows; r++) {
+            for (int c = 0; c < probe.cols; c++) {
+                const Rgb own = legendColour(probe, r, c);
+                const int rank = rankOf(own);
+                if (rank < 1 || rank > 4) continue;  // the path and the route only
+                linesSeen[rank]++;
+                // The cell's square and one pixel all round: this line's colour or one that ranks above it.
+                for (int y = std::max(0, r * s - 1); y <= std::min(picture.height - 1, r * s + s); y++) {
+                    for (int x = std::max(0, c * s - 1); x <= std::min(picture.width - 1, c * s + s); x++) {
+                        if (underMark(x, y) || rankOf(picture.at(x, y)) <= rank) continue;
+                        ADD_FAILURE() << "row " << r << ", column " << c << " pixel " << x << "," << y << ": "
+                                      << picture.at(x, y) << " beside " << own;
+                        return;
+                    }
+                }
+            }
+        }
+        EXPECT_GT(linesSeen[1] + linesSeen[2], 100) << "a final path";
+        EXPECT_GT(linesSeen[3] + linesSeen[4], 10) << "a shortest route apart from it";
+    }
+}
+
+TEST_F(MazePictureTest, LegendStripShowsThePicturesOwnColours)
+{
+    // Each entry's swatch or mark, in the legend's order.
+    const Rgb entryColours[] = {ENTRY_MARK, FINISH,   INK,   FINISH, PATH_AND_ROUTE, PATH, ROUTE_ENTERED,
+                                ROUTE,      DEAD_END, START, WALL,   FLOOR,          UNSET};
+    ASSERT_EQ(mazeLegendEntries().size(), sizeof entryColours / sizeof entryColours[0]);
+    struct LegendCase {
+        const char* name;
+        std::vector<std::string> rows;
+    };
+    const LegendCase cases[] = {
+        {"a maze wider than the legend", rowsOf(generatedText(31, 41, MAZE_ALGORITHM_KRUSKAL, 40, 4))},
+        {"a narrow maze", rowsOf(generatedText(40, 4, MAZE_ALGORITHM_DEPTH_FIRST, 0, 2))},
+    };
+    for (const LegendCase& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        const MazeProbe probe = probeRows(tc.rows);
+        ASSERT_FALSE(probe.cellRecord.empty());
+        const int s = mazePictureScale(probe.rows, probe.cols);
+        const int mazeWidth = probe.cols * s;
+        const int mazeHeight = probe.rows * s;
+        const std::string path = dir.path() + "/legend.png";
+        std::string why;
+        ASSERT_TRUE(writeMazePicture(path.c_str(), probe, &why, true)) << why;
+        Picture picture;
+        ASSERT_TRUE(decodePng(path, &picture, &why)) << why;
+        MazeLegendStrip strip;
+        ASSERT_TRUE(drawMazeLegend(mazeWidth, &strip, &why)) << why;
+        ASSERT_EQ(picture.height, mazeHeight + strip.height);
+        ASSERT_EQ(picture.width, std::max(mazeWidth, strip.width));
+
+        std::map<std::string, int> mazeColours;
+        std::map<std::string, int> stripColours;
+        for (int y = 0; y < picture.height; y++) {
+            for (int x = 0; x < picture.width; x++) {
+                std::ostringstream name;
+                name << picture.at(x, y);
+                if (y >= mazeHeight) {
+                    stripColours[name.str()]++;
+                } else if (x < mazeWidth) {
+                    mazeColours[name.str()]++;
+                } else {
+                    ASSERT_TRUE(picture.at(x, y) == FLOOR) << "beside the maze at " << x << "," << y;
+                }
+            }
+        }
+        // Every colour the maze shows is in the legend, and the legend shows only the picture's colours:
+        // its ten cell colours and the marks' yellow and black.
+        for (const auto& [colour, count] : mazeColours) EXPECT_EQ(stripColours.count(colour), 1u) << colour;
+        EXPECT_EQ(stripColours.size(), 12u);
+        EXPECT_GT(stripColours["(0, 0, 0)"], 13 * 30) << "the words, in black";
+        for (size_t k = 0; k < mazeLegendEntries().size(); k++) {
+            SCOPED_TRACE(mazeLegendEntries()[k].words);
+            const int cx = strip.swatchX[k] + MAZE_LEGEND_SWATCH / 2;
+            const int cy = mazeHeight + strip.swatchY[k] + MAZE_LEGEND_SWATCH / 2;
+            EXPECT_EQ(picture.at(cx, cy), entryColours[k]);
+        }
+    }
 }
 
 TEST_F(MazePictureTest, ScaleKeepsCellsWholeAndLargeMazesOnePixel)

@@ -166,7 +166,7 @@ TEST(MazeRouteTest, WatcherSeesCellsReachedAndTakenInTheSearchsOrder)
 
 TEST(MazeRouteTest, ProbesRouteMatchesAPlainSearchOnRandomMazes)
 {
-    Watchdog watchdog(20, "the route test's generated mazes and walks");
+    Watchdog watchdog(0.6, "the route test's generated mazes and walks");
     ScratchDir dir;
     ASSERT_TRUE(dir.valid());
     std::vector<std::vector<std::string>> mazes;

@@ -131,8 +131,9 @@ export function text(page, id) {
     return page.locator('#' + id).textContent();
 }
 
-// Waits until the walk has ended: #status holds the exit status.
-export async function waitForEnd(page, seconds = 30) {
+// Waits until the walk has ended: #status holds the exit status. The default
+// is five times the slowest case measured on 2 cores beside 4 busy loops.
+export async function waitForEnd(page, seconds = 70) {
     await page.waitForFunction(() => document.getElementById('status').textContent !== '', null,
         { timeout: seconds * 1000 });
     await page.waitForFunction(() => document.body.dataset.state === 'finished', null, { timeout: 10000 });

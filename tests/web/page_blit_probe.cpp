@@ -245,6 +245,30 @@ void runSequenceCases()
         calls.release(a);
         calls.release(b);
     });
+    // The page skips a copy onto a grid cell that already holds the same
+    // tile: whatever else was copied over the cell since must undo that.
+    compare("a tile again where another overlapped it", COPIES, [](const Calls& calls) {
+        SDL_Surface* a = makeSheet(calls, 16, 8, 0x11u, 0);
+        SDL_Surface* b = makeSheet(calls, 8, 8, 0x2200u, 0);
+        SDL_Rect frame = rect(8, 0, 8, 8);
+        SDL_Rect at = rect(8, 8, 0, 0);
+        calls.blit(a, &frame, screen, &at);
+        SDL_Rect over = rect(12, 12, 0, 0);
+        calls.blit(b, nullptr, screen, &over);
+        at = rect(8, 8, 0, 0);
+        calls.blit(a, &frame, screen, &at);
+        calls.release(a);
+        calls.release(b);
+    });
+    compare("a tile, another in its place, the first again", COPIES, [](const Calls& calls) {
+        SDL_Surface* a = makeSheet(calls, 16, 8, 0x33u, 0);
+        for (int frameX : {0, 8, 0}) {
+            SDL_Rect frame = rect(frameX, 0, 8, 8);
+            SDL_Rect at = rect(16, 8, 0, 0);
+            calls.blit(a, &frame, screen, &at);
+        }
+        calls.release(a);
+    });
     compare("a sheet changed between two blits", COPIES, [](const Calls& calls) {
         SDL_Surface* sheet = makeSheet(calls, 8, 8, 0x3000u, 0);
         SDL_Rect to = rect(2, 2, 0, 0);

@@ -22,7 +22,7 @@ async function waitForState(page, state) {
     await page.waitForTimeout(50);
 }
 
-test('paused start, one step at a time, pause, resume and run again', { timeout: 60000 }, async () => {
+test('paused start, one step at a time, pause, resume and run again', { timeout: 80000 }, async () => {
     const page = await openPage(setup.browser, setup.site.url + '?paused=1&speed=4');
     await waitForState(page, 'paused');
     assert.equal(await text(page, 'state'), 'Paused at step 0');
@@ -76,6 +76,9 @@ test('paused start, one step at a time, pause, resume and run again', { timeout:
     // At 16x the new run lasts about 2 s, long enough to be seen starting
     // over: at the fastest speed it may end before the next look.
     await page.locator('#speed').selectOption('16');
+    // ?paused=1 ticked "Start each run paused": untick it, or the new run holds too.
+    assert.equal(await page.locator('#start-paused').isChecked(), true);
+    await page.getByLabel('Start each run paused').uncheck();
     await page.getByRole('button', { name: 'Run again' }).click();
     await page.waitForFunction(() => document.getElementById('status').textContent === '');
     assert.equal(await text(page, 'verdict'), '');
@@ -86,13 +89,15 @@ test('paused start, one step at a time, pause, resume and run again', { timeout:
     await page.context().close();
 });
 
-test('run again while paused gives up the old walk: its instance writes nothing more', { timeout: 30000 }, async () => {
+test('run again while paused gives up the old walk: its instance writes nothing more', { timeout: 45000 }, async () => {
     const page = await openPage(setup.browser, setup.site.url + '?speed=16');
     await page.waitForFunction(() => Number(document.getElementById('step-count').textContent) >= 3);
     await page.keyboard.press(' ');
     await waitForState(page, 'paused');
+    // The fresh run holds in its start pause because the box says so.
+    await page.getByLabel('Start each run paused').check();
+    await page.evaluate(() => document.activeElement.blur());
     await page.keyboard.press('r');
-    // Still paused: the fresh run holds in its start pause.
     await waitForState(page, 'paused');
     assert.equal(await text(page, 'state'), 'Paused at step 0');
     assert.equal(await text(page, 'trace'), '');

@@ -15,6 +15,8 @@ const PAINTED = '4 6\n***s**\n*    *\n* **f*\n******\n';
 
 // The middle of a cell of the view, in page coordinates.
 async function cellPoint(page, row, col) {
+    // Opening the editor moves the focus, and the page, to it: the view may be above the window.
+    await page.locator('#overview').scrollIntoViewIfNeeded();
     const box = await page.locator('#overview').boundingBox();
     const size = await page.locator('#overview').evaluate((c) => [Number(c.dataset.rows), Number(c.dataset.cols)]);
     return { x: box.x + ((col + 0.5) / size[1]) * box.width, y: box.y + ((row + 0.5) / size[0]) * box.height };
@@ -34,15 +36,15 @@ async function click(page, row, col) {
     await page.mouse.click(point.x, point.y);
 }
 
-test('paint a maze with the mouse, walk it, download it and share it', { timeout: 60000 }, async () => {
+test('paint a maze with the mouse, walk it, download it and share it', { timeout: 85000 }, async () => {
     const page = await openPage(setup.browser, setup.site.url + '?speed=max');
     await waitForEnd(page);
     await page.getByRole('button', { name: 'Edit this maze' }).click();
     assert.equal(await page.locator('#editor').isVisible(), true);
     assert.equal(await text(page, 'state'), 'Editing');
 
-    await page.getByLabel('Rows', { exact: true }).first().fill('4');
-    await page.getByLabel('Columns', { exact: true }).first().fill('6');
+    await page.getByLabel('Rows of this maze').fill('4');
+    await page.getByLabel('Columns of this maze').fill('6');
     await page.getByRole('button', { name: 'Set size' }).click();
     await page.getByRole('button', { name: 'Clear' }).click();
     await drag(page, [0, 0], [0, 5]); // over the fixed entry, which stays

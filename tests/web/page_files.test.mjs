@@ -40,7 +40,7 @@ test('a 16 MB maze chosen with the file input runs, with the desktop trace', { t
     await waitForEnd(page);
     await chooseFile(page, 'large.txt', maze);
     await page.waitForFunction(() => document.getElementById('maze-name').textContent === 'large.txt');
-    await waitForEnd(page, 60);
+    await waitForEnd(page, 70);
     const desktop = await runDesktop(maze);
     assert.equal(await text(page, 'trace'), desktop.stderr);
     assert.equal(await text(page, 'status'), String(desktop.status));

@@ -54,3 +54,38 @@ test('util: words, times and file names', async () => {
     const bytes = Uint8Array.from([0, 0x7f, 0x80, 0xff]);
     assert.deepEqual(Array.from(textToBytes(bytesToText(bytes))), Array.from(bytes));
 });
+
+test('durations read as a person writes them', async () => {
+    const { formatDuration, speedWords } = await load('pace.js');
+    const table = [
+        [0.42, '0.4 s'], [9.94, '9.9 s'], [42.4, '42 s'], [59.4, '59 s'], [59.6, '1 min'], [61, '1 min 1 s'],
+        [312, '5 min 12 s'], [3569, '59 min 29 s'], [3575, '1 h'], [9360, '2 h 36 min'], [86340, '23 h 59 min'],
+        [86399, '1 day'], [652785.9, '7 days 13 h'], [Infinity, 'forever'],
+    ];
+    for (const [seconds, words] of table) assert.equal(formatDuration(seconds), words, String(seconds));
+    assert.equal(speedWords('max'), 'at full speed');
+    assert.equal(speedWords('0.25'), 'at 0.25x');
+});
+
+test('the pace is the last few seconds of walking, held time left out', async () => {
+    const { createPaceMeter, PACE_WINDOW_MS } = await load('pace.js');
+    const meter = createPaceMeter();
+    assert.equal(meter.stepsPerSecond(), 0, 'nothing seen yet');
+    // 100 steps a second for 10 s, a frame at a time.
+    let steps = 0;
+    let now = 0;
+    for (; now <= 10000; now += 16) meter.note((steps = Math.floor(now / 10)), now);
+    assert.ok(Math.abs(meter.stepsPerSecond() - 100) < 1, 'steady: ' + meter.stepsPerSecond());
+    // The maze's cost changes: 25 a second. The window follows within its length.
+    const base = steps;
+    const start = now;
+    for (; now <= start + PACE_WINDOW_MS + 500; now += 16) meter.note(base + Math.floor((now - start) / 40), now);
+    assert.ok(Math.abs(meter.stepsPerSecond() - 25) < 1, 'follows: ' + meter.stepsPerSecond());
+    // A pause of a minute is not walking.
+    const held = base + Math.floor((now - start) / 40);
+    now += 60000;
+    for (let t = 0; t <= 1000; t += 16) meter.note(held + Math.floor(t / 40), now + t);
+    assert.ok(Math.abs(meter.stepsPerSecond() - 25) < 2, 'after a pause: ' + meter.stepsPerSecond());
+    meter.reset();
+    assert.equal(meter.stepsPerSecond(), 0);
+});

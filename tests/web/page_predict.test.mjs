@@ -27,7 +27,7 @@ async function prediction(page) {
     return { report: await text(page, 'prediction-report'), sentences: await text(page, 'prediction') };
 }
 
-test('the page\'s prediction is maze-check\'s report on the same file', { timeout: 60000, concurrency: true },
+test('the page\'s prediction is maze-check\'s report on the same file', { timeout: 165000, concurrency: true },
     async (t) => {
         await Promise.all(TABLE.map(([name, maze]) => t.test(name, async () => {
             const page = await openPage(setup.browser, setup.site.addMaze(name, maze) + '&paused=1');

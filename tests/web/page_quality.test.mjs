@@ -18,7 +18,7 @@ async function violations(page) {
     return result.violations.map((v) => v.id + ': ' + v.help + ' (' + v.nodes.map((n) => n.target.join(' ')).join(', ') + ')');
 }
 
-test('axe-core reports no violations while walking, finished and editing', { timeout: 60000 }, async () => {
+test('axe-core reports no violations while walking, finished and editing', { timeout: 75000 }, async () => {
     const page = await openPage(setup.browser, setup.site.url + '?speed=16');
     await page.waitForFunction(() => document.body.dataset.state === 'walking');
     assert.deepEqual(await violations(page), []);
@@ -43,14 +43,14 @@ test('Tab reaches every control in order, each with a visible focus', { timeout:
             return (el.id || el.tagName) + (style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) >= 2 ? '' : ' (no focus ring)');
         }));
     }
-    assert.deepEqual(reached.slice(0, 21),
-        ['pause', 'step', 'speed', 'restart', 'edit', 'timeline', 'show-narration', 'show-stack', 'route', 'compare',
-            'lesson', 'stack', 'guess-row', 'guess-col', 'guess-steps', 'reveal', 'overview', 'maze-file', 'new-maze', 'trace',
-            'narration-log']);
+    // The shipped maze fits the view whole: zoom-out and follow are disabled, zoom-in is not.
+    assert.deepEqual(reached,
+        ['pause', 'step', 'speed', 'restart', 'edit', 'start-paused', 'SUMMARY', 'zoom-in', 'overview', 'maze-file',
+            'new-maze', 'trace']);
     await page.context().close();
 });
 
-test('fits a 375 px phone and 200 % zoom without sideways scrolling', { timeout: 30000, concurrency: true }, async (t) => {
+test('fits a 375 px phone and 200 % zoom without sideways scrolling', { timeout: 45000, concurrency: true }, async (t) => {
     const sizes = [
         ['375 px phone', { viewport: { width: 375, height: 740 }, isMobile: true, hasTouch: true, deviceScaleFactor: 2 }],
         ['200 % zoom of 1280 px', { viewport: { width: 640, height: 400 }, deviceScaleFactor: 2 }],

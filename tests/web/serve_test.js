@@ -25,7 +25,7 @@ const zlib = require('node:zlib');
 const SERVE_JS = path.join(__dirname, '..', '..', 'web', 'server', 'serve.js');
 const TIMEOUT_MS = 600;
 const MAX_CONNECTIONS = 8;
-const WATCHDOG_MS = 120000;
+const WATCHDOG_MS = 180000;
 // Long enough that no timeout of the server fires during a case that must not depend on one.
 const PATIENT_TIMEOUT_MS = 60000;
 const OUTSIDE_MARK = 'OUTSIDE-SECRET';
@@ -34,7 +34,7 @@ let scratch = null;
 let server = null;
 let serverErr = '';
 let port = 0;
-// Servers started by single cases, stopped at the end whatever happened.
+// Child processes started by single cases (servers, the swapper), killed at the end whatever happened.
 const extraServers = new Set();
 
 // ---------------------------------------------------------------------------------------------
@@ -130,7 +130,8 @@ async function startExtraServer(folder, timeoutMs, maxConnections) {
 
 before(async () => {
     setTimeout(() => {
-        process.stderr.write('serve_test: watchdog: the run took more than ' + WATCHDOG_MS + ' ms\n');
+        process.stderr.write('serve_test: watchdog: the run took more than ' + WATCHDOG_MS +
+            ' ms; its slowest run measured on 2 cores beside 4 busy loops took 13.8 s\n');
         if (server) server.kill('SIGKILL');
         for (const child of extraServers) child.kill('SIGKILL');
         process.exit(1);
@@ -587,6 +588,32 @@ test('a file cut while it is sent ends the socket, never the next answer inside 
     assert.ok(answer.body.equals(Buffer.alloc(answer.body.length, 'c')), 'the body is not the file\'s bytes');
 });
 
+// Puts a FIFO and a regular file in turn at <folder>/maze.txt, each by an atomic rename, until killed.
+const SWAPPER = `
+const fs = require('fs');
+const path = require('path');
+const folder = process.argv[1];
+for (let i = 0;; i += 1) {
+    const source = path.join(folder, i % 2 ? 'fifo' : 'regular');
+    const link = path.join(folder, 'swap-' + (i % 2));
+    fs.rmSync(link, {force: true});
+    fs.linkSync(source, link);
+    fs.renameSync(link, path.join(folder, 'maze.txt'));
+}`;
+
+test('pipelined requests are answered in order, up to eight at once; a socket with more is closed', async () => {
+    const count = (answer) => answer.raw.toString('latin1').split('HTTP/1.1 200 OK').length - 1;
+    const pipelined = (n) => Array.from({length: n}, (_, i) => requestText({
+        target: i % 2 ? '/notes.txt' : '/app.js', keepAlive: i < n - 1, headers: {'Accept-Encoding': 'gzip'}})).join('');
+    const eight = await exchange(pipelined(8));
+    assert.equal(count(eight), 8);
+    const text = eight.raw.toString('latin1');
+    assert.ok(text.indexOf('text/javascript') < text.indexOf('text/plain'), 'the answers came out of order');
+    // Each request in progress holds a descriptor; no browser pipelines at all.
+    const forty = await exchange(pipelined(40));
+    assert.ok(count(forty) < 40, 'forty pipelined requests at once were all answered');
+});
+
 test('a FIFO swapped in for a served file is refused at once and SIGTERM still ends the server', async () => {
     const folder = path.join(scratch, 'fifo-page');
     fs.mkdirSync(folder);
@@ -600,6 +627,24 @@ test('a FIFO swapped in for a served file is refused at once and SIGTERM still e
     // More at once than libuv has threads: one blocked open each would hold all of them.
     const answers = await Promise.all(Array.from({length: 8}, () => get('/maze.txt')));
     for (const answer of answers) assert.equal(answer.status, 404);
+    // And swapped to and fro as fast as a process can rename, so that some swaps fall between
+    // any look at the name and its open: every answer is the file or a 404, and none hangs.
+    fs.writeFileSync(path.join(folder, 'regular'), '#.#\n');
+    childProcess.execFileSync('mkfifo', [path.join(folder, 'fifo')]);
+    const swapper = childProcess.spawn(process.execPath, ['-e', SWAPPER, folder], {stdio: 'ignore'});
+    extraServers.add(swapper);
+    try {
+        for (let round = 0; round < 25; round += 1) {
+            const swapped = await Promise.all(Array.from({length: 8}, () => get('/maze.txt')));
+            for (const answer of swapped) {
+                const why = answer.status === 0 ? 'the socket was closed with no answer' : 'status ' + answer.status;
+                assert.ok([200, 404].includes(answer.status), why);
+            }
+        }
+    } finally {
+        swapper.kill('SIGKILL');
+        extraServers.delete(swapper);
+    }
     const page = await get('/');
     assert.equal(page.status, 200);
     assert.ok(page.body.toString().includes('FIFO-INDEX'));
@@ -651,29 +696,46 @@ function quiet(pid, limitMs, windows = 3) {
     });
 }
 
-// Sends HEADs and closes each socket at once, without waiting for any answer.
-function headAndLeave(toPort, targets) {
-    return Promise.all(targets.map((target) => new Promise((resolve) => {
+// Sends gzip HEADs, each on a socket of its own, and closes them without waiting for any
+// answer: each right after its request is written when `ticks` is 0, else all of them once the
+// server has used `ticks` of processor time (it has started on them).
+function headAndLeave(toPort, pid, targets, ticks) {
+    const startTicks = processorTicks(pid);
+    const closed = [];
+    const sockets = targets.map((target) => {
         const socket = net.connect(toPort, '127.0.0.1', () => {
-            socket.end(requestText({method: 'HEAD', target, toPort, headers: {'Accept-Encoding': 'gzip'}}), () => {
-                socket.destroy();
-            });
+            const head = requestText({method: 'HEAD', target, toPort, headers: {'Accept-Encoding': 'gzip'}});
+            socket.write(head, () => ticks === 0 && socket.destroy());
         });
         socket.on('error', () => {});
-        socket.on('close', resolve);
-    })));
+        closed.push(new Promise((resolve) => socket.on('close', resolve)));
+        return socket;
+    });
+    if (ticks === 0) return Promise.all(closed);
+    return new Promise((resolve, reject) => {
+        const started = Date.now();
+        const timer = setInterval(() => {
+            const working = processorTicks(pid) - startTicks >= ticks;
+            if (working || Date.now() - started > 60000) {
+                clearInterval(timer);
+                for (const socket of sockets) socket.destroy();
+                if (working) resolve();
+                else reject(new Error('the server never started on the ' + targets.length + ' HEADs'));
+            }
+        }, 5);
+    });
 }
 
-test('gzip HEADs of 17 MB files that do not compress: one compression each, none for clients gone, memory bounded', async (t) => {
-    // Incompressible, so every one of them is a full compression; one random block shared by all,
-    // but each file is a version of its own.
+test('gzip HEADs of 17 MB files that do not compress: one compression each, bounded, none for clients gone', async (t) => {
+    // Incompressible, so every one is a full compression; one random block for all, but each
+    // file is a version of its own.
     const folder = path.join(scratch, 'big-page');
     fs.mkdirSync(folder);
     fs.writeFileSync(path.join(folder, 'index.html'), 'BIG-INDEX\n');
     const size = 17 * 1024 * 1024;
     const noise = require('node:crypto').randomBytes(size);
-    const names = ['alone', 'shared'].concat(Array.from({length: 8}, (_, i) => 'left-' + i));
-    for (const name of names) fs.writeFileSync(path.join(folder, name + '.data'), noise);
+    const spread = Array.from({length: 8}, (_, i) => 'spread-' + i);
+    for (const name of ['alone', 'shared'].concat(spread)) fs.writeFileSync(path.join(folder, name + '.data'), noise);
     const {child, port: bigPort} = await startExtraServer(folder, PATIENT_TIMEOUT_MS, 64);
     const pid = child.pid;
     const head = (name) => ask(requestText({method: 'HEAD', target: '/' + name + '.data', toPort: bigPort,
@@ -686,8 +748,9 @@ test('gzip HEADs of 17 MB files that do not compress: one compression each, none
     assert.equal(alone.status, 200);
     assert.equal(Number(alone.headers['content-length']), size);
     const oneCompression = Math.max(1, processorTicks(pid) - ticks);
+    const aloneKiB = memoryKiB(pid, 'VmHWM');
 
-    // Eight at once for one file that stay for their answers: they share one compression.
+    // Eight at once for one file, staying for their answers: they share one compression.
     ticks = processorTicks(pid);
     const shared = await Promise.all(Array.from({length: 8}, () => head('shared')));
     for (const answer of shared) assert.equal(answer.status, 200);
@@ -695,29 +758,59 @@ test('gzip HEADs of 17 MB files that do not compress: one compression each, none
     assert.ok(sharedTicks <= 3 * oneCompression,
               'eight requests for one file cost ' + sharedTicks + ' ticks, one compression ' + oneCompression);
 
-    // Forty that leave at once, five for each of eight files: the work stops with them, and a
-    // client that stays is answered before any of it would have been done.
+    // One each for eight files at once: compressed a few at a time, in bounded memory. What
+    // compressions may hold at once is 48 MiB of files, and what finished ones leave to the
+    // collector comes on top (about 80 MiB more than one alone, measured); all eight at once
+    // would hold 136 MiB (about 160 MiB more, measured).
+    // Meanwhile, once the server is at work on them, the page is asked for: its small files do
+    // not wait behind the large ones.
     ticks = processorTicks(pid);
-    const targets = Array.from({length: 40}, (_, i) => '/left-' + (i % 8) + '.data');
-    await headAndLeave(bigPort, targets);
-    const next = await ask(requestText({target: '/', toPort: bigPort, headers: {'Accept-Encoding': 'gzip'}}), 120000,
+    const spreading = Promise.all(spread.map(head));
+    for (let tries = 0; tries < 12000 && processorTicks(pid) - ticks < Math.ceil(oneCompression / 10); tries += 1)
+        await new Promise((resolve) => setTimeout(resolve, 5));
+    const page = await ask(requestText({target: '/', toPort: bigPort, headers: {'Accept-Encoding': 'gzip'}}), 120000,
                            bigPort);
-    assert.equal(next.status, 200);
-    assert.ok(plainBody(next).toString().includes('BIG-INDEX'));
-    const beforeNext = processorTicks(pid) - ticks;
-    assert.ok(beforeNext <= 2 * oneCompression, 'the next request waited for ' + beforeNext +
-                                                    ' ticks of work, one compression takes ' + oneCompression);
-    await quiet(pid, 120000);
-    const leftTicks = processorTicks(pid) - ticks;
-    assert.ok(leftTicks <= 3 * oneCompression,
-              'forty requests gone at once cost ' + leftTicks + ' ticks, one compression ' + oneCompression);
+    assert.equal(page.status, 200);
+    const beforePage = processorTicks(pid) - ticks;
+    assert.ok(beforePage <= 3 * oneCompression, 'the page waited for ' + beforePage +
+                                                    ' ticks of compressions, one takes ' + oneCompression);
+    const spreadAnswers = await spreading;
+    for (const answer of spreadAnswers) assert.equal(answer.status, 200);
+    const spreadKiB = memoryKiB(pid, 'VmHWM');
+    assert.ok(spreadKiB - aloneKiB <= 112 * 1024, 'eight compressions at once took the server from a peak of ' +
+                                                   aloneKiB + ' KiB for one to ' + spreadKiB + ' KiB');
 
-    // What compressions may hold at once (48 MiB of files), the gzip cache (64 MiB) and room for
-    // the runtime; forty reads of the whole file would be 680 MiB.
+    // Forty HEADs for new versions of the eight files, five each, that leave at once, and forty
+    // more that leave once the server is at work: the work stops with them (or never starts), and
+    // a client that stays is answered without waiting for it.
+    const forty = Array.from({length: 40}, (_, i) => '/' + spread[i % 8] + '.data');
+    const gone = [];
+    for (const [what, leaveAfter] of [['at once', 0], ['mid-way', Math.ceil(oneCompression / 10)]]) {
+        const later = new Date(Date.now() + 10000 * (gone.length + 1));
+        for (const name of spread) fs.utimesSync(path.join(folder, name + '.data'), later, later);
+        ticks = processorTicks(pid);
+        await headAndLeave(bigPort, pid, forty, leaveAfter);
+        const next = await ask(requestText({target: '/', toPort: bigPort, headers: {'Accept-Encoding': 'gzip'}}),
+                               120000, bigPort);
+        assert.equal(next.status, 200);
+        assert.ok(plainBody(next).toString().includes('BIG-INDEX'));
+        const beforeNext = processorTicks(pid) - ticks;
+        assert.ok(beforeNext <= 2 * oneCompression, 'with forty gone ' + what + ', the next request waited for ' +
+                                                        beforeNext + ' ticks, one compression takes ' + oneCompression);
+        await quiet(pid, 120000);
+        const leftTicks = processorTicks(pid) - ticks;
+        assert.ok(leftTicks <= 3 * oneCompression, 'forty requests gone ' + what + ' cost ' + leftTicks +
+                                                       ' ticks, one compression ' + oneCompression);
+        gone.push(what + ' ' + leftTicks + ' (' + beforeNext + ' before the next answer)');
+    }
+
+    // Over the whole case: what compressions may hold at once, the gzip cache (64 MiB) and
+    // room for the runtime; forty whole reads of the files would be 680 MiB.
     const peakKiB = memoryKiB(pid, 'VmHWM');
-    t.diagnostic('one compression ' + oneCompression + ' ticks, eight shared ' + sharedTicks + ', forty gone ' +
-                 leftTicks + ' (' + beforeNext + ' before the next answer); memory ' + startKiB + ' KiB at the start, ' +
-                 peakKiB + ' KiB at the peak');
+    t.diagnostic('one compression ' + oneCompression + ' ticks, eight shared ' + sharedTicks + ', the page ' +
+                 beforePage + ' while eight compress, forty gone ' +
+                 gone.join(', ') + '; memory ' + startKiB + ' KiB at the start, ' +
+                 aloneKiB + ' KiB peak after one, ' + spreadKiB + ' after eight at once, ' + peakKiB + ' at the end');
     assert.ok(peakKiB - startKiB <= 176 * 1024,
               'the server grew from ' + startKiB + ' KiB to a peak of ' + peakKiB + ' KiB');
     assert.equal((await head('alone')).status, 200);

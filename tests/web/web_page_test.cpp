@@ -144,7 +144,8 @@ public:
         o.stopSignal = SIGTERM;
         bool started = server.start(o);
         std::string said;
-        const double deadline = monotonicSeconds() + 20.0;
+        // Five times the slowest case measured on 2 cores beside 4 busy loops (12.7 s).
+        const double deadline = monotonicSeconds() + 65.0;
         while (started && server.running() && said.find('\n') == std::string::npos && monotonicSeconds() < deadline) {
             sleepSeconds(0.02);
             readFile(o.stdoutPath, &said);
@@ -339,7 +340,7 @@ protected:
         convert.stderrPath = dir.path() + "/convert.log";
         ChildProcess tool;
         ASSERT_TRUE(tool.start(convert)) << tool.error();
-        ASSERT_TRUE(tool.waitExit(60.0));
+        ASSERT_TRUE(tool.waitExit(65.0));
         ASSERT_TRUE(WIFEXITED(tool.status()) && WEXITSTATUS(tool.status()) == 0) << describeStatus(tool.status());
         RgbImage shot;
         ASSERT_TRUE(loadPpm(ppm, &shot));

@@ -204,7 +204,8 @@ TEST_F(WindowTest, ShowsTheShippedMazeWithTheNavigatorOnItsPath)
 
     // SIGTERM ends it at once, here in the middle of the walk.
     walk.sendSignal(SIGTERM);
-    ASSERT_TRUE(walk.waitExit(10.0));
+    // The whole case took at most 4.2 s on 2 cores beside 4 busy loops.
+    ASSERT_TRUE(walk.waitExit(25.0));
     EXPECT_TRUE(WIFSIGNALED(walk.status()) && WTERMSIG(walk.status()) == SIGTERM) << describeStatus(walk.status());
 
     ChildOptions convert;

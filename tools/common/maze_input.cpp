@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -42,14 +43,22 @@ std::string refusedType(mode_t mode)
 
 // A new temporary file with no name, open for reading and writing; -1 with
 // *why set when none can be made.
+// A file with no name in `dir`, where the system has them; -1 otherwise.
+int openNamelessFile(const std::string& dir)
+{
+#ifdef O_TMPFILE
+    return open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+#else
+    (void)dir;
+    return -1;
+#endif
+}
+
 int makeNamelessFile(std::string* why)
 {
     const char* folder = std::getenv("TMPDIR");
     const std::string dir = folder != nullptr && folder[0] != '\0' ? folder : "/tmp";
-    int fd = -1;
-#ifdef O_TMPFILE
-    fd = open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-#endif
+    int fd = openNamelessFile(dir);
     if (fd < 0) {
         std::string name = dir + "/maze-check-XXXXXX";
         std::vector<char> buffer(name.begin(), name.end());
@@ -74,11 +83,20 @@ bool writeAll(int fd, const char* bytes, size_t size)
     return true;
 }
 
+// Milliseconds on a clock that only goes forward.
+long long nowMilliseconds()
+{
+    struct timespec now = {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (long long)now.tv_sec * 1000 + now.tv_nsec / 1000000;
+}
+
 // Copies what `from` holds up to its end into a nameless file; returns that
-// file, or -1 with *why set. `what` names the stream in the messages. With
-// `nonBlocking`, `from` was opened so and is waited on with poll; a first
-// read that finds the end with nothing written and no writer is refused.
-int copyStream(int from, bool nonBlocking, const char* what, std::string* why)
+// file, or -1 with *why set. `what` names the stream in the messages. A
+// FIFO or pipe (`isFifo`, opened without blocking) is waited on with poll:
+// for as long as a writer writes, but only MAZE_INPUT_WRITER_WAIT_MS for
+// one to come, since until one has, its reads say it ends at once.
+int copyStream(int from, bool isFifo, const char* what, std::string* why)
 {
     const int to = makeNamelessFile(why);
     if (to < 0) return -1;
@@ -87,30 +105,52 @@ int copyStream(int from, bool nonBlocking, const char* what, std::string* why)
     bool copied = true;
     bool tooLarge = false;
     bool ended = false;
-    while (copied && !tooLarge && !ended) {
+    bool noWriter = false;
+    bool writerSeen = !isFifo;
+    const long long giveUpAt = nowMilliseconds() + MAZE_INPUT_WRITER_WAIT_MS;
+    int error = 0;
+    while (copied && !tooLarge && !ended && !noWriter) {
         const ssize_t n = read(from, chunk.data(), chunk.size());
-        if (n > 0) {
+        if (n == 0 && !writerSeen) {
+            // No writer yet (a pipe whose writer is alive would have said
+            // "try again"): wait a while for one to open the FIFO.
+            struct pollfd waiting = {from, POLLIN, 0};
+            const long long left = giveUpAt - nowMilliseconds();
+            const int ready = left > 0 ? poll(&waiting, 1, (int)left) : 0;
+            if (ready < 0 && errno != EINTR) {
+                copied = false;
+                error = errno;
+            }
+            noWriter = ready == 0;
+            writerSeen = ready > 0;
+        } else if (n > 0) {
+            writerSeen = true;
             copied = writeAll(to, chunk.data(), (size_t)n);
+            error = errno;
             total += n;
             tooLarge = total > MAZE_INPUT_COPY_LIMIT;
         } else if (n == 0) {
             ended = true;
         } else if (errno == EINTR) {
             // try again
-        } else if (nonBlocking && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            writerSeen = true;
             struct pollfd waiting = {from, POLLIN, 0};
-            if (poll(&waiting, 1, -1) < 0 && errno != EINTR) copied = false;
+            if (poll(&waiting, 1, -1) < 0 && errno != EINTR) {
+                copied = false;
+                error = errno;
+            }
         } else {
             copied = false;
+            error = errno;
         }
     }
-    const int error = errno;
     if (tooLarge) {
         *why = std::string(what) + " holds more than 1 GiB (an endless stream?): give it as a file";
     } else if (!copied) {
         *why = std::string("cannot copy ") + what + ": " + lowerReason(error);
-    } else if (nonBlocking && total == 0) {
-        *why = "is a pipe or FIFO that nothing writes to";
+    } else if (noWriter) {
+        *why = "is a FIFO that nothing wrote to within " + std::to_string(MAZE_INPUT_WRITER_WAIT_MS / 1000) + " s";
     }
     if (!why->empty()) {
         close(to);
@@ -174,7 +214,7 @@ int openMazeInput(const char* name, std::string* why)
     return result;
 }
 
-MazeReadBuffer::MazeReadBuffer(int fd) : fd(fd) {}
+MazeReadBuffer::MazeReadBuffer(int fd) : fd(fd), buffer() {}
 
 MazeReadBuffer::int_type MazeReadBuffer::underflow()
 {

@@ -17,9 +17,9 @@
 // up to MAZE_INPUT_COPY_LIMIT bytes, into a temporary file in $TMPDIR (or
 // /tmp) that has no name from the moment it is open (O_TMPFILE, or a name
 // removed at once), so that nothing is left behind whatever ends the
-// process. A FIFO is opened without blocking: one that nothing writes to is
-// refused at once instead of waited on. A folder, a device and a socket are
-// refused before they are opened.
+// process. A FIFO is opened without blocking, and one that no writer comes
+// to within MAZE_INPUT_WRITER_WAIT_MS is refused instead of waited on for
+// ever. A folder, a device and a socket are refused before they are opened.
 //
 // Limits: POSIX, with Linux's O_TMPFILE where the file system has it.
 
@@ -34,6 +34,10 @@
 // A 4096 by 4096 maze is 16 MB; a stream beyond this is not a maze file an
 // author means, and a copy of an endless one would fill the disk.
 const long long MAZE_INPUT_COPY_LIMIT = 1LL << 30;
+
+// How long a FIFO is waited on for a writer to come (a writer that has come
+// is waited on while it writes, as standard input is).
+const long long MAZE_INPUT_WRITER_WAIT_MS = 5000;
 
 // A file's device and inode: what makes two names the same file.
 struct MazeFileId {

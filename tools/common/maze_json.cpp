@@ -18,7 +18,9 @@ bool endedByIndexError(const MazeProbe& probe)
 const char* outcomeKind(const MazeProbe& probe)
 {
     const char* kind = "unknown";
-    if (!probe.loaded) {
+    if (probe.loaded && !mazeRefusalReason(probe).empty()) {
+        kind = "refused";
+    } else if (!probe.loaded) {
         kind = endedByIndexError(probe) ? "index_error_loading" : "unknown";
     } else if (!probe.walked) {
         kind = endedByIndexError(probe) ? "index_error_entry" : "unknown";
@@ -119,6 +121,29 @@ json route(const MazeProbe& probe)
     return shortest;
 }
 
+// What an author most often gets wrong, each null when it is not there.
+json findings(const MazeProbe& probe)
+{
+    const MazeFindings& f = probe.findings;
+    json found;
+    found["rows_missing"] =
+        f.scanned && f.rowsRead < f.rows ? json{{"rows", f.rows}, {"rows_in_file", f.rowsRead}} : json(nullptr);
+    found["extra_lines"] =
+        f.scanned && f.extraLines > 0 ? json{{"count", f.extraLines}, {"first_line", f.firstExtraLine}} : json(nullptr);
+    found["line_ends"] = {{"kind", mazeLineEndKind(f)},
+                          {"lf", f.lf},
+                          {"crlf", f.crlf},
+                          {"cr", f.cr},
+                          {"first_crlf_line", f.crlf > 0 ? json(f.firstCrlfLine) : json(nullptr)},
+                          {"first_cr_line", f.cr > 0 ? json(f.firstCrLine) : json(nullptr)}};
+    found["trailing_space"] = f.trailingSpace ? json{{"line", f.trailingLine},
+                                                     {"spaces", f.trailingSpaces},
+                                                     {"row", f.trailingRow},
+                                                     {"row_columns", f.trailingCols}}
+                                              : json(nullptr);
+    return found;
+}
+
 }  // namespace
 
 json mazeReportJson(const char* name, const MazeProbe& probe)
@@ -139,7 +164,10 @@ json mazeReportJson(const char* name, const MazeProbe& probe)
     report["unknown_characters"] = unknownCharacters(probe);
     report["loader"] = {{"stdout", lines(probe.loaderOut)}, {"stderr", lines(probe.loaderErr)}};
     report["entry"] = entryCell(probe);
-    report["outcome"] = {{"kind", outcomeKind(probe)}, {"text", formatMazeOutcome(probe)}};
+    const std::string refusal = mazeRefusalReason(probe);
+    report["outcome"] = {{"kind", outcomeKind(probe)},
+                         {"text", formatMazeOutcome(probe)},
+                         {"reason", refusal.empty() ? json(nullptr) : json(refusal)}};
     report["steps"] = probe.walked ? probe.steps : probe.loaded ? 1 : 0;
     const bool reached = probe.walked && probe.walkEnd == WALK_FINISH;
     report["finish"] = reached ? cellAt(probe.lastRow, probe.lastCol) : json(nullptr);
@@ -148,5 +176,6 @@ json mazeReportJson(const char* name, const MazeProbe& probe)
     report["time_seconds"] = estimateRunSeconds(probe);
     report["shortest_route"] = route(probe);
     report["index_error_source"] = indexErrorSource(probe);
+    report["findings"] = findings(probe);
     return report;
 }

@@ -39,6 +39,7 @@
 #include <string>
 #include <vector>
 
+#include "maze_findings.h"
 #include "maze_walk.h"
 
 // How many grid cells hold each code after loading.
@@ -127,6 +128,9 @@ struct MazeProbe {
     // stands when one ends the load.
     std::vector<MazeUnknownByte> unknown;
     MazeIndexErrorSource indexErrorSource;
+    // Read from the file too: rows missing, lines after the last row, line
+    // ends and a trailing space (maze_findings.h).
+    MazeFindings findings;
 
     // The child itself.
     bool exited = false;  // ended by exit(); otherwise by a signal

@@ -3,6 +3,8 @@
 
 #include "maze_report.h"
 
+#include "maze_findings.h"
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -250,6 +252,10 @@ std::string describeOutcome(const MazeProbe& probe)
     std::string line;
     if (!probe.loaded && endedByIndexError(probe)) {
         line = "outcome: ends while loading, before the start pause, with \"" + chomp(probe.loaderErr) + "\"";
+    } else if (!mazeRefusalReason(probe).empty() && !probe.walked && endedByIndexError(probe)) {
+        // The loader said why it read no grid; the walk then meets the empty one.
+        line = "outcome: refused by the loader (its line above); with no grid, the walk ends with the index error \"" +
+               chomp(probe.walkErr) + "\" after 1 step";
     } else if (!probe.loaded) {
         line = "outcome: unknown: the checker's loading ended with " + describeEnd(probe);
     } else if (!probe.walked && endedByIndexError(probe)) {
@@ -392,6 +398,7 @@ std::string formatMazeReport(const char* name, const MazeProbe& probe)
         report += describeEntry(probe);
         report += describeOutcome(probe);
         report += describeIndexErrorSource(probe);
+        report += formatMazeFindings(probe);
         report += describeTime(probe);
         report += describeLoopRule(probe);
     }

@@ -22,7 +22,9 @@
 // Characters that set no cell take one line each in place of "none"
 // ("unknown character '#': 3 times, first at line 2, column 5"); a load
 // ended by a character past the last column gets a line after the outcome
-// saying where it stands ("index error from: line 4, character 6 ...").
+// saying where it stands ("index error from: line 4, character 6 ..."), and
+// the slips of maze_findings.h follow it ("rows missing: the file ends after
+// row 2 of 4: rows 3 and 4 are unset").
 //
 // Limits: the time is an estimate from fixed costs measured on a desktop
 // machine with SDL's dummy video driver; a real display adds its own cost to
@@ -67,6 +69,5 @@ std::string formatMazeOutcome(const MazeProbe& probe);
 // '\0', '\'' and '\\' as escapes; other control bytes and those from 0x80
 // up in hex (0x01, 0xC3).
 std::string showMazeByte(unsigned char byte);
-
 
 #endif  // MAZE_REPORT_H

@@ -7,10 +7,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 
 #include "maze.h"
+#include "maze_byte_stream.h"
 #include "maze_utf8.h"
 
 namespace {
@@ -18,74 +17,6 @@ namespace {
 bool isMapped(unsigned char byte)
 {
     return byte == ' ' || byte == '*' || byte == 'f' || byte == 's';
-}
-
-// The white space that formatted extraction skips before a number.
-bool isSpace(int byte)
-{
-    return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\v' || byte == '\f' || byte == '\r';
-}
-
-// A file read one byte at a time through a fixed buffer, counting lines.
-// It is read from its first byte with pread, so the descriptor's offset,
-// which a child sharing it may have moved, does not matter.
-class ByteStream {
-public:
-    explicit ByteStream(int fd) : fd(fd) {}
-
-    // The next byte without taking it, or EOF.
-    int peek()
-    {
-        if (at == filled && !ended) {
-            ssize_t n = -1;
-            do {
-                n = pread(fd, buffer, sizeof buffer, offset);
-            } while (n < 0 && errno == EINTR);
-            failed = n < 0;
-            ended = n <= 0;
-            filled = n > 0 ? (size_t)n : 0;
-            offset += n > 0 ? n : 0;
-            at = 0;
-        }
-        return at < filled ? buffer[at] : EOF;
-    }
-
-    // The next byte, or EOF.
-    int next()
-    {
-        const int byte = peek();
-        if (byte != EOF) at++;
-        if (byte == '\n') line++;
-        return byte;
-    }
-
-    long long line = 1;   // of the byte next() returns next
-    bool failed = false;  // a read failed
-
-private:
-    int fd;
-    unsigned char buffer[65536] = {};
-    size_t at = 0;
-    size_t filled = 0;
-    off_t offset = 0;
-    bool ended = false;
-};
-
-// Reads one count as formatted extraction does, leaving the byte after it;
-// false when none stands there.
-bool readCount(ByteStream& in, long long* value)
-{
-    while (isSpace(in.peek())) in.next();
-    bool negative = false;
-    if (in.peek() == '+' || in.peek() == '-') negative = in.next() == '-';
-    bool digits = false;
-    long long number = 0;
-    while (in.peek() >= '0' && in.peek() <= '9') {
-        digits = true;
-        number = std::min(number * 10 + (in.next() - '0'), 1LL << 40);
-    }
-    *value = negative ? -number : number;
-    return digits;
 }
 
 // The rows, byte by byte, as the loader fills them.
@@ -99,7 +30,7 @@ public:
 
     // Reads the row lines; stops after the last row, at the end of the file,
     // or at a mapped byte past the row.
-    void scan(ByteStream& in)
+    void scan(MazeByteStream& in)
     {
         line = in.line;
         int byte = rows > 0 ? in.next() : EOF;
@@ -247,10 +178,10 @@ bool scanMazeDescriptor(int fd, std::vector<MazeUnknownByte>* unknown, MazeIndex
 {
     unknown->clear();
     *source = MazeIndexErrorSource();
-    ByteStream in(fd);
+    MazeByteStream in(fd);
     long long rows = 0;
     long long cols = 0;
-    if (readCount(in, &rows) && readCount(in, &cols) && rows >= 0 && cols >= 0 && rows <= MAZE_MAX_COST &&
+    if (readMazeCount(in, &rows) && readMazeCount(in, &cols) && rows >= 0 && cols >= 0 && rows <= MAZE_MAX_COST &&
         cols <= MAZE_MAX_COST && isMazeSizeAccepted((int)rows, (int)cols)) {
         // The rest of the line of the second count.
         int byte = in.next();

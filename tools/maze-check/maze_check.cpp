@@ -1,7 +1,7 @@
 // maze_check: tells what the maze program would do with maze files, at once.
 //
 // Usage:
-//     maze-check [--json] [--picture FILE.png] MAZE...
+//     maze-check [--json] [--picture FILE.png [--legend]] MAZE...
 //
 //     maze-gen --seed 7 > new.txt && maze-check new.txt
 //     maze-gen --seed 7 | maze-check --json --picture walk.png -
@@ -14,8 +14,10 @@
 // the entry cell lies inside the grid, the outcome (the finish reached and
 // after how many steps beside the shortest route, a walk that tries every
 // path and returns, or the exact index error line that ends the run, with
-// where its character stands), the time the program would take, and whether
-// the walk's loop rule had to end a walk that would otherwise never end.
+// where its character stands), the slips an author most often makes (rows
+// missing, lines after the last row, CR LF or CR line ends, a trailing space;
+// maze_findings.h), the time the program would take, and whether the walk's
+// loop rule had to end a walk that would otherwise never end.
 // "-" is standard input. Each maze is opened once and read through that one
 // descriptor by the loader, the file scan and the report; standard input, a
 // pipe or a FIFO is copied once into a nameless temporary file (maze_input.h).
@@ -28,6 +30,7 @@
 // the maze's place on the command line, 1 for the first. Before any maze is
 // read, every picture name is checked: one that is a maze file, a symbolic
 // link, a folder, a device or a FIFO ends the run in one line, status 2.
+// --legend adds a strip under each picture naming its colours and marks.
 //
 // Exit status: the worst of the mazes: 0 when the walk would reach a finish;
 // 1 when it would not (it returns, or the entry cell lies outside the grid);
@@ -59,17 +62,20 @@
 namespace {
 
 const char* const USAGE =
-    "usage: maze-check [--json] [--picture FILE.png] MAZE...\n"
+    "usage: maze-check [--json] [--picture FILE.png [--legend]] MAZE...\n"
     "Tells what the maze program would do with each maze file: its size and cells, the characters that\n"
     "set no cell, what the loader says, where the walk from row 0, column 3 ends and after how many steps\n"
-    "beside the shortest route, and how long the program would take. '-' reads standard input.\n"
+    "beside the shortest route, rows missing, lines after the last row, CR LF or CR line ends and a\n"
+    "trailing space, and how long the program would take. '-' reads standard input.\n"
     "  --json              each report as one JSON object a line\n"
     "  --picture FILE.png  draw the maze and the walk; with several mazes '{}' in FILE becomes 1, 2, ...\n"
+    "  --legend            add a strip under the picture naming its colours and marks\n"
     "Exit status, the worst of the mazes: 0 the walk reaches a finish; 1 it does not; 2 a file cannot be\n"
     "used.\n";
 
 struct Options {
     bool json = false;
+    bool legend = false;
     const char* picture = nullptr;
     std::vector<const char*> mazes;
 };
@@ -87,6 +93,8 @@ bool parseOptions(int argc, char* argv[], Options* options)
             onlyFiles = true;
         } else if (std::strcmp(arg, "--json") == 0) {
             options->json = true;
+        } else if (std::strcmp(arg, "--legend") == 0) {
+            options->legend = true;
         } else if (std::strcmp(arg, "--picture") == 0 && k + 1 < argc && argv[k + 1][0] != '\0') {
             options->picture = argv[++k];
         } else if (std::strcmp(arg, "--picture") == 0) {
@@ -96,6 +104,10 @@ bool parseOptions(int argc, char* argv[], Options* options)
             std::fprintf(stderr, "maze-check: unknown option \"%s\" (see maze-check --help)\n", arg);
             valid = false;
         }
+    }
+    if (valid && options->legend && options->picture == nullptr) {
+        std::fprintf(stderr, "maze-check: --legend adds to a picture: give --picture FILE.png too\n");
+        valid = false;
     }
     if (valid && options->mazes.empty()) {
         std::fprintf(stderr, "maze-check: give at least one maze file (see maze-check --help)\n");
@@ -158,7 +170,7 @@ int checkMaze(const char* name, const Options& options, size_t place)
             std::string pictureWhy;
             // The report comes first on standard output, then the picture's line.
             if (std::fflush(stdout) != 0) status = MAZE_CHECK_UNUSABLE;
-            if (!writeMazePicture(picture.c_str(), probe, &pictureWhy)) {
+            if (!writeMazePicture(picture.c_str(), probe, &pictureWhy, options.legend)) {
                 std::fprintf(stderr, "maze-check: %s: %s\n", shown.c_str(), pictureWhy.c_str());
                 status = MAZE_CHECK_UNUSABLE;
                 picture.clear();
@@ -173,7 +185,8 @@ int checkMaze(const char* name, const Options& options, size_t place)
             report["picture"] = picture.empty() ? nlohmann::json(nullptr) : nlohmann::json(picture);
             std::puts(report.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
         }
-        if (std::fflush(stdout) != 0) {
+        // A failed write leaves the stream's error set, whichever flush met it.
+        if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
             std::fprintf(stderr, "maze-check: cannot write the report\n");
             status = MAZE_CHECK_UNUSABLE;
         }
@@ -214,14 +227,17 @@ bool checkPictureNames(const Options& options)
 
 // Standard input, output and error are never left closed: a descriptor this
 // process opens must not take one of their numbers (a temporary copy taken
-// for standard input). Standard input closed is remembered, so that "-"
-// says so.
+// for standard input, a report written into a picture). Standard input
+// closed is remembered, so that "-" says so.
 bool holdStandardDescriptors()
 {
     const bool stdinOpen = fcntl(STDIN_FILENO, F_GETFD) >= 0;
     for (int fd = 0; fd <= 2; fd++) {
         if (fcntl(fd, F_GETFD) >= 0) continue;
-        const int held = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        // Standard output closed takes a file whose writes fail, so the run
+        // ends as one whose report cannot be written.
+        int held = fd == STDOUT_FILENO ? open("/dev/full", O_WRONLY) : -1;
+        if (held < 0) held = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
         if (held >= 0 && held != fd) {
             dup2(held, fd);
             close(held);

@@ -9,6 +9,8 @@
 
 #include "page_blit.h"
 
+#include <emscripten.h>
+
 #include "sprite_clip.h"
 
 #include <cstdlib>
@@ -19,7 +21,7 @@ int pageBlitSurfaceState(SDL_Surface* surface);
 int pageBlitReadPixels(SDL_Surface* surface, Uint32* dest);
 void pageBlitPutPixels(SDL_Surface* surface, const Uint32* src);
 void pageBlitMarkKeyed(SDL_Surface* surface, int on);
-int pagePictureHeld(void);
+void pageBlitFlushSoon(void);
 }
 
 namespace {
@@ -42,11 +44,48 @@ struct Sheet {
     int w;
     int h;
     bool opaque;  // every pixel's alpha is 255: a drawImage of it is a copy
+    Uint32 id;    // new at every read, so that a tile of it is known by it
 };
 
 const int SHEET_SLOTS = 32;
 Sheet sheets[SHEET_SLOTS];
 int nextSlot = 0;
+Uint32 nextSheetId = 1;
+
+// ---- What the port says of a surface, asked once a picture -----------------
+//
+// Asking the port crosses into the page's script, which costs more than a
+// tile's copy; what it says changes only through the calls below, each of
+// which forgets it, and at every update of the screen.
+
+struct KnownState {
+    SDL_Surface* surface;
+    int state;
+};
+
+const int STATE_SLOTS = 8;
+KnownState states[STATE_SLOTS];
+int nextState = 0;
+
+void forgetStates()
+{
+    for (KnownState& known : states) {
+        known = KnownState{nullptr, 0};
+    }
+}
+
+int surfaceState(SDL_Surface* surface)
+{
+    for (const KnownState& known : states) {
+        if (known.surface == surface) {
+            return known.state;
+        }
+    }
+    int state = pageBlitSurfaceState(surface);
+    states[nextState] = KnownState{surface, state};
+    nextState = (nextState + 1) % STATE_SLOTS;
+    return state;
+}
 
 // The screen's copy: `current` when it holds what the canvas shows (or the
 // picture the canvas is about to show), `ahead` when the canvas has not yet
@@ -64,12 +103,96 @@ struct ScreenCopy {
 
 ScreenCopy screen = {nullptr, nullptr, 0, 0, false, false, false};
 
+// Screen updates go on the canvas once an animation frame (see
+// pageBlitDeferUpdates) rather than at once.
+bool deferUpdates = false;
+
+// ---- Tiles the screen's copy already holds ---------------------------------
+//
+// A picture redrawn cell by cell copies the same tile onto the same place
+// again and again; only the cells that changed since the last picture need
+// their pixels copied. The screen is seen as a grid of the first copied
+// blit's size (a maze's 20 by 20 tiles): for each cell of it, which sheet
+// rectangle was last copied onto exactly that cell. A copy of another size
+// or place forgets the cells it covers, and anything else that changes the
+// copy (the port's own painting, a read back, a new screen) forgets them all,
+// so a blit is skipped only when the cell holds exactly its pixels.
+
+struct TileMemo {
+    Uint32 sheetId;  // 0: not known
+    long long sx;
+    long long sy;
+};
+
+struct TileGrid {
+    long long tileW;
+    long long tileH;
+    long long cols;
+    long long rows;
+    TileMemo* cells;
+};
+
+TileGrid grid = {0, 0, 0, 0, nullptr};
+
+// The smallest tile the grid takes: smaller ones would cost a large grid
+// for little.
+const long long MIN_TILE = 4;
+
+void forgetTiles()
+{
+    if (grid.cells != nullptr) {
+        std::memset(grid.cells, 0, (size_t)(grid.cols * grid.rows) * sizeof(TileMemo));
+    }
+}
+
+void dropTileGrid()
+{
+    std::free(grid.cells);
+    grid = TileGrid{0, 0, 0, 0, nullptr};
+}
+
+// The grid cell a blit of w by h at (tx, ty) fills exactly, or -1.
+long long tileCellOf(long long tx, long long ty, long long w, long long h)
+{
+    if (grid.cells == nullptr && screen.pixels != nullptr && w >= MIN_TILE && h >= MIN_TILE && tx >= 0 && ty >= 0 &&
+        tx % w == 0 && ty % h == 0) {
+        long long cols = ((long long)screen.w + w - 1) / w;
+        long long rows = ((long long)screen.h + h - 1) / h;
+        grid.cells = (TileMemo*)std::calloc((size_t)(cols * rows), sizeof(TileMemo));
+        if (grid.cells != nullptr) {
+            grid = TileGrid{w, h, cols, rows, grid.cells};
+        }
+    }
+    if (grid.cells == nullptr || w != grid.tileW || h != grid.tileH || tx < 0 || ty < 0 || tx % w != 0 ||
+        ty % h != 0) {
+        return -1;
+    }
+    long long col = tx / w;
+    long long row = ty / h;
+    return col < grid.cols && row < grid.rows ? row * grid.cols + col : -1;
+}
+
+// Forgets the cells that the copied span [tx, tx + w) by [ty, ty + h) touches.
+void forgetTilesUnder(long long tx, long long ty, long long w, long long h)
+{
+    if (grid.cells == nullptr) {
+        return;
+    }
+    long long lastCol = (tx + w - 1) / grid.tileW;
+    long long lastRow = (ty + h - 1) / grid.tileH;
+    for (long long row = ty / grid.tileH; row <= lastRow && row < grid.rows; row++) {
+        for (long long col = tx / grid.tileW; col <= lastCol && col < grid.cols; col++) {
+            grid.cells[row * grid.cols + col].sheetId = 0;
+        }
+    }
+}
+
 void forgetSheet(const SDL_Surface* surface)
 {
     for (Sheet& sheet : sheets) {
         if (sheet.surface == surface && surface != nullptr) {
             std::free(sheet.pixels);
-            sheet = Sheet{nullptr, nullptr, 0, 0, false};
+            sheet = Sheet{nullptr, nullptr, 0, 0, false, 0};
         }
     }
 }
@@ -78,6 +201,7 @@ void forgetScreen()
 {
     std::free(screen.pixels);
     screen = ScreenCopy{nullptr, nullptr, 0, 0, false, false, false};
+    dropTileGrid();
 }
 
 // The pixels of `surface` (w by h, as the port made it), or null when they
@@ -102,7 +226,11 @@ const Sheet* sheetOf(SDL_Surface* surface)
     Sheet& slot = sheets[nextSlot];
     nextSlot = (nextSlot + 1) % SHEET_SLOTS;
     std::free(slot.pixels);
-    slot = Sheet{surface, pixels, surface->w, surface->h, opaque};
+    slot = Sheet{surface, pixels, surface->w, surface->h, opaque, nextSheetId++};
+    if (nextSheetId == 0) {
+        nextSheetId = 1;  // 0 marks a cell not known; a wrapped id may name an old sheet
+        forgetTiles();
+    }
     return &slot;
 }
 
@@ -121,6 +249,7 @@ bool screenReady(SDL_Surface* surface)
         screen.h = surface->h;
     }
     if (!screen.current && !screen.unusable) {
+        forgetTiles();
         if (pageBlitReadPixels(surface, screen.pixels) == 0) {
             return false;
         }
@@ -141,8 +270,10 @@ void beforePortTouches(SDL_Surface* surface)
     if (surface != nullptr && surface == screen.surface) {
         pageBlitFlush();
         screen.current = false;
+        forgetTiles();
     }
     forgetSheet(surface);
+    forgetStates();
 }
 
 // ---- The copy --------------------------------------------------------------
@@ -154,12 +285,12 @@ bool copyBlit(SDL_Surface* source, const SDL_Rect* sourceRect, SDL_Surface* targ
     if (source == nullptr || target == nullptr || source == target) {
         return false;
     }
-    int targetState = pageBlitSurfaceState(target);
+    int targetState = surfaceState(target);
     int wantedTarget = STATE_KNOWN | STATE_SCREEN | STATE_RGBA;
     if ((targetState & (wantedTarget | STATE_CLIPPED)) != wantedTarget) {
         return false;
     }
-    int sourceState = pageBlitSurfaceState(source);
+    int sourceState = surfaceState(source);
     int wantedSource = STATE_KNOWN | STATE_RGBA | STATE_OPAQUE_SURFACE;
     if ((sourceState & (wantedSource | STATE_SCREEN | STATE_KEYED)) != wantedSource) {
         return false;
@@ -186,10 +317,23 @@ bool copyBlit(SDL_Surface* source, const SDL_Rect* sourceRect, SDL_Surface* targ
     if (sheet == nullptr || !sheet->opaque || !screenReady(target)) {
         return false;
     }
+    const long long cell = tileCellOf(tx, ty, w, h);
+    const TileMemo memo = {sheet->id, sx, sy};
+    if (cell >= 0) {
+        const TileMemo& held = grid.cells[cell];
+        if (held.sheetId == memo.sheetId && held.sx == memo.sx && held.sy == memo.sy) {
+            return true;  // the cell holds these very pixels
+        }
+    }
     clipBlitAxis(sx, tx, w, sheet->w, screen.w);
     clipBlitAxis(sy, ty, h, sheet->h, screen.h);
     if (w <= 0 || h <= 0) {
         return true;
+    }
+    if (cell >= 0) {
+        grid.cells[cell] = memo;
+    } else {
+        forgetTilesUnder(tx, ty, w, h);
     }
     for (long long row = 0; row < h; row++) {
         const Uint32* from = sheet->pixels + (sy + row) * sheet->w + sx;
@@ -219,11 +363,19 @@ int pageBlitSurface(SDL_Surface* source, SDL_Rect* sourceRect, SDL_Surface* targ
     return SDL_UpperBlit(source, sourceRect, target, targetRect);
 }
 
-void pageBlitFlush(void)
+EMSCRIPTEN_KEEPALIVE void pageBlitFlush(void)
 {
     if (screen.ahead && screen.surface != nullptr) {
         pageBlitPutPixels(screen.surface, screen.pixels);
         screen.ahead = false;
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void pageBlitDeferUpdates(int on)
+{
+    deferUpdates = on != 0;
+    if (!deferUpdates) {
+        pageBlitFlush();
     }
 }
 
@@ -232,21 +384,30 @@ void pageBlitCanvasChanged(SDL_Surface* surface)
     beforePortTouches(surface);
 }
 
+// The screen's update: its copy goes on the canvas now, or at the next
+// animation frame when updates are deferred (a later picture of the same
+// frame replaces it unseen).
+void showUpdate(SDL_Surface* surface)
+{
+    forgetStates();
+    if (deferUpdates && surface != nullptr && surface == screen.surface) {
+        if (screen.ahead) {
+            pageBlitFlushSoon();
+        }
+    } else {
+        pageBlitFlush();
+    }
+}
+
 void pageUpdateRect(SDL_Surface* surface, Sint32 x, Sint32 y, Uint32 w, Uint32 h)
 {
-    if (pagePictureHeld() != 0) {
-        return;
-    }
-    pageBlitFlush();
+    showUpdate(surface);
     SDL_UpdateRect(surface, x, y, w, h);
 }
 
 int pageFlip(SDL_Surface* surface)
 {
-    if (pagePictureHeld() != 0) {
-        return 0;
-    }
-    pageBlitFlush();
+    showUpdate(surface);
     return SDL_Flip(surface);
 }
 
@@ -277,6 +438,7 @@ void pageFreeSurface(SDL_Surface* surface)
 
 int pageSetColorKey(SDL_Surface* surface, int flag, Uint32 key)
 {
+    forgetStates();
     if (surface != nullptr) {
         pageBlitMarkKeyed(surface, (flag & SDL_SRCCOLORKEY) != 0 ? 1 : 0);
     }
@@ -295,8 +457,21 @@ int pageFillRect(SDL_Surface* surface, SDL_Rect* rect, Uint32 colour)
     return SDL_FillRect(surface, rect, colour);
 }
 
+int pageSetAlpha(SDL_Surface* surface, Uint32 flag, Uint8 alpha)
+{
+    forgetStates();
+    return SDL_SetAlpha(surface, flag, alpha);
+}
+
+SDL_bool pageSetClipRect(SDL_Surface* surface, const SDL_Rect* rect)
+{
+    forgetStates();
+    return SDL_SetClipRect(surface, rect);
+}
+
 SDL_Surface* pageConvertSurface(SDL_Surface* surface, SDL_PixelFormat* format, Uint32 flags)
 {
+    forgetStates();
     // The port's conversion draws the surface's canvas.
     if (surface != nullptr && surface == screen.surface) {
         pageBlitFlush();
@@ -306,6 +481,7 @@ SDL_Surface* pageConvertSurface(SDL_Surface* surface, SDL_PixelFormat* format, U
 
 SDL_Surface* pageDisplayFormat(SDL_Surface* surface)
 {
+    forgetStates();
     if (surface != nullptr && surface == screen.surface) {
         pageBlitFlush();
     }
@@ -314,8 +490,14 @@ SDL_Surface* pageDisplayFormat(SDL_Surface* surface)
 
 SDL_Surface* pageSetVideoMode(int width, int height, int bitsPerPixel, Uint32 flags)
 {
+    // A deferred picture still goes on the canvas when the program ends.
+    static bool flushesAtExit = false;
+    if (!flushesAtExit) {
+        flushesAtExit = std::atexit(pageBlitFlush) == 0;
+    }
     pageBlitFlush();
     forgetScreen();
+    forgetStates();
     return SDL_SetVideoMode(width, height, bitsPerPixel, flags);
 }
 

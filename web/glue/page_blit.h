@@ -15,7 +15,9 @@
 // put on the canvas before and read back after.
 //
 // Limits: the web build only; a sheet's pixels are read once and kept until
-// the program frees, unlocks, recolours or blits onto it.
+// the program frees, unlocks, recolours or blits onto it. A copy onto a
+// cell of the screen's tile grid that already holds the same pixels is
+// skipped; what the port says of a surface is asked once a picture.
 
 #ifndef PAGE_BLIT_H
 #define PAGE_BLIT_H
@@ -44,6 +46,8 @@ void pageFreeSurface(SDL_Surface* surface);
 int pageSetColorKey(SDL_Surface* surface, int flag, Uint32 key);
 int pageSetColors(SDL_Surface* surface, SDL_Color* colors, int first, int count);
 int pageFillRect(SDL_Surface* surface, SDL_Rect* rect, Uint32 colour);
+int pageSetAlpha(SDL_Surface* surface, Uint32 flag, Uint8 alpha);
+SDL_bool pageSetClipRect(SDL_Surface* surface, const SDL_Rect* rect);
 SDL_Surface* pageConvertSurface(SDL_Surface* surface, SDL_PixelFormat* format, Uint32 flags);
 SDL_Surface* pageDisplayFormat(SDL_Surface* surface);
 SDL_Surface* pageSetVideoMode(int width, int height, int bitsPerPixel, Uint32 flags);
@@ -51,10 +55,12 @@ SDL_Surface* pageSetVideoMode(int width, int height, int bitsPerPixel, Uint32 fl
 // Puts the screen's copy on the canvas if it is ahead of it.
 void pageBlitFlush(void);
 
-// The page's timeline races an instance to a step: while the page holds
-// the picture back (pagePictureHeld() in page_blit.js), the screen's updates
-// keep it in the screen's copy only (the blits go on as ever); the first
-// update after the hold puts the copy on the canvas.
+// With `on` nonzero, a screen update puts the copy on the canvas at the next
+// animation frame instead of at once, so that a walk drawing faster than
+// the screen refreshes pays for one put a frame; 0 puts what is pending now
+// and updates at once again (the default). The page calls pageBlitFlush
+// itself before it waits, so a held picture is always on the canvas.
+void pageBlitDeferUpdates(int on);
 
 // Before a surface's canvas is changed by other means than these calls
 // (the page's script, a test): its picture is put on the canvas and the

@@ -4,12 +4,11 @@
 //   pageBlitReadPixels(surface, dest)  the surface's canvas, RGBA, into wasm memory
 //   pageBlitPutPixels(surface, src)    wasm memory, RGBA, onto the surface's canvas
 //   pageBlitMarkKeyed(surface, on)     the surface has a colour key (the port keeps none)
-//   pagePictureHeld()                  1 while Module.pagePictureHeld() says the page holds the picture back
+//   pageBlitFlushSoon()                pageBlitFlush at the next animation frame, once
+//
+// An instance the page has given up (Module.pageGivenUp) puts nothing on
+// the canvas any more: the canvas is the next run's.
 mergeInto(LibraryManager.library, {
-    pagePictureHeld: function () {
-        return Module['pagePictureHeld'] && Module['pagePictureHeld']() ? 1 : 0;
-    },
-
     // 1: a surface the port knows, with a 2D canvas; 2: the screen;
     // 4: 32-bit RGBA without a palette; 8: no per-surface alpha;
     // 16: a clip rectangle; 32: a colour key.
@@ -38,9 +37,20 @@ mergeInto(LibraryManager.library, {
     pageBlitPutPixels__deps: ['$SDL'],
     pageBlitPutPixels: function (surface, src) {
         var data = SDL.surfaces[surface];
-        if (!data || !data.ctx) return;
+        if (!data || !data.ctx || Module['pageGivenUp']) return;
         var bytes = new Uint8ClampedArray(HEAPU8.buffer, src, data.width * data.height * 4);
         data.ctx.putImageData(new ImageData(bytes, data.width, data.height), 0, 0);
+    },
+
+    $pageBlitFrame: { queued: false },
+    pageBlitFlushSoon__deps: ['$pageBlitFrame'],
+    pageBlitFlushSoon: function () {
+        if (pageBlitFrame.queued || typeof requestAnimationFrame !== 'function') return;
+        pageBlitFrame.queued = true;
+        requestAnimationFrame(function () {
+            pageBlitFrame.queued = false;
+            if (!ABORT && !Module['pageGivenUp']) Module['_pageBlitFlush']();
+        });
     },
 
     pageBlitMarkKeyed__deps: ['$SDL'],

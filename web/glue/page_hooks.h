@@ -42,6 +42,8 @@ void pagePause(Uint32 milliseconds);
 #define SDL_FreeSurface pageFreeSurface
 #define SDL_SetColorKey pageSetColorKey
 #define SDL_SetColors pageSetColors
+#define SDL_SetAlpha pageSetAlpha
+#define SDL_SetClipRect pageSetClipRect
 #define SDL_FillRect pageFillRect
 #define SDL_ConvertSurface pageConvertSurface
 #define SDL_DisplayFormat pageDisplayFormat

@@ -4,7 +4,7 @@
 // instance's Module.
 //
 // Usage (web build only):
-//     pageWait(150, 0);                  // sleeps until the page's promise settles
+//     if (pageWait(150, 0)) { ... }      // sleeps until the page's promise settles; 1: run given up
 //     pageReportStep(row, col, arrival, code, number, depth, loopRuleOn);
 //
 // Limits: defined only where page_library.js is linked; numbers that may
@@ -15,8 +15,9 @@
 
 extern "C" {
 
-// Waits on Module.pageDelay(milliseconds, isStart != 0).
-void pageWait(int milliseconds, int isStart);
+// Waits on Module.pageDelay(milliseconds, isStart != 0); returns 1 when the
+// page has given the run up (the promise gave true), else 0.
+int pageWait(int milliseconds, int isStart);
 
 // Module.pageStep(row, col, arrival, code, number, depth, loopRuleOn != 0).
 void pageReportStep(int row, int col, int arrival, int code, double number, double depth, int loopRuleOn);

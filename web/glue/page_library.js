@@ -1,7 +1,7 @@
 // page_library.js - Emscripten library: the functions through which the
 // program, compiled for the page, talks to the page's script. Each one
 // calls a callback the page put on the instance's Module:
-//   pageWait          Module.pageDelay(milliseconds, isStart) -> Promise (page_pace.cpp)
+//   pageWait          Module.pageDelay(milliseconds, isStart) -> Promise of true to end the run (page_pace.cpp)
 //   pageReportStep    Module.pageStep(row, col, arrival, code, number, depth, loopRuleOn) (page_walk.cpp)
 //   pageReportLoopRule Module.pageLoopRule(row, col, number) (page_walk.cpp)
 //   pageProbePhase, pageProbeLoaded, pageProbeWalked   Module.pageProbe (page_predict.cpp)
@@ -11,11 +11,13 @@
 // returns after its last pause still ends the runtime and reports its status.
 mergeInto(LibraryManager.library, {
     pageWait__deps: ['$callUserCallback'],
-    pageWait__sig: 'vii',
+    pageWait__sig: 'iii',
     pageWait: function (milliseconds, isStart) {
-        Asyncify.handleSleep(function (wakeUp) {
-            Module['pageDelay'](milliseconds, isStart !== 0).then(function () {
-                callUserCallback(wakeUp);
+        return Asyncify.handleSleep(function (wakeUp) {
+            Module['pageDelay'](milliseconds, isStart !== 0).then(function (end) {
+                callUserCallback(function () {
+                    wakeUp(end === true ? 1 : 0);
+                });
             });
         });
     },

@@ -20,6 +20,8 @@
 // walk's own.
 
 #include <emscripten.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <iostream>
@@ -27,6 +29,7 @@
 #include <vector>
 
 #include "maze.h"
+#include "maze_findings.h"
 #include "maze_probe.h"
 #include "maze_report.h"
 #include "maze_route.h"
@@ -176,6 +179,11 @@ pageReport(const char* name, int loaded, int rows, int cols, double start, doubl
     probe.exited = true;
     probe.exitStatus = exitStatus;
     scanMazeFile(name, &probe.unknown, &probe.indexErrorSource);
+    const int fd = open(name, O_RDONLY);
+    if (fd >= 0) {
+        findMazeSlips(fd, &probe.findings);
+        close(fd);
+    }
     if (probe.loaded && probe.walked) addShortestRoute(codes, &probe);
     const double seconds = estimateRunSeconds(probe);
     const double pauses =

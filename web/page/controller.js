@@ -7,7 +7,9 @@
 //   loading   the maze is being read, fetched or generated and the program
 //             instance started
 //               -> waiting    main has reached its 2 s start pause
-//               -> paused     the same, when the page starts paused (?paused=1)
+//               -> paused     the same, when the run starts paused (the "Start
+//                             each run paused" box, ?paused=1 ticks it), or
+//                             Pause or One step was pressed while loading
 //               -> finished   the maze could not be had (the reason is said)
 //   waiting   the start pause runs ("Waiting 2 s before the first step")
 //               -> walking    the start pause is over
@@ -26,14 +28,25 @@
 //   From every state but editing: Run again, New maze, a chosen or dropped
 //   file -> loading (the old instance is given up); Edit -> editing.
 //
+// Every new run starts paused exactly when the "Start each run paused" box
+// is ticked: a pause, and One step's released steps, never carry from one
+// run into the next. The controls that cannot act in a state are disabled:
+// Pause and One step in finished and editing, Run again before there is a
+// maze (Edit while editing moves the focus into the editor).
+//
+// The live region (panel.announce) gets each change of state, and while
+// walking a progress line at most every PROGRESS_MS; never one line twice
+// in a row.
+//
 // Pacing: the program's every pause calls pageDelay (glue/page_pace.cpp). It
 // lasts the program's milliseconds divided by the speed ("max": no pause,
 // with a turn for the browser once a frame), and while paused it holds until
 // Resume or One step. One step lets the step whose picture is shown finish
 // (its trace line "pos x:..") and holds the next.
 
-import { byId, plural, formatSeconds } from './util.js';
-import { predictMaze, startProgramRun } from './program.js';
+import { byId, plural } from './util.js';
+import { liveInstances, predictMaze, startProgramRun } from './program.js';
+import { createPaceMeter, formatDuration, speedWords } from './pace.js';
 import { createWalkRecord } from './walk-record.js';
 
 let yieldChannel = null;
@@ -49,6 +62,10 @@ function yieldToBrowser() {
         yieldChannel.port2.postMessage(null);
     });
 }
+
+// How often the estimate at full speed is worked out again while walking.
+const ESTIMATE_EVERY_MS = 2000;
+const PROGRESS_MS = 5000;
 
 const STATE_WORDS = {
     loading: () => 'Loading.',
@@ -67,16 +84,28 @@ export function createController(panel, view, teach) {
     let clock = 0;
     let editing = null;       // the editor, once it is attached
     let lastRun = null;       // the run given up for the editor, for Run again and Close
+    let lastProgress = 0;     // when the live region last had a progress line
+    let awaited = false;      // loading a maze that is still being fetched or generated
+    // What a pause of a run that was given up answers: end the program.
+    const endRun = Promise.resolve(true);
     let openAt = -1;          // ?step=N: the next run holds at step N
     // What the timeline knows of the maze walked now: the furthest step any
     // of its runs has shown, and its steps once a run has ended (-1 before).
     let known = { bytes: null, furthest: 0, endSteps: -1 };
-    const never = new Promise(() => {});
 
     function setState(next) {
+        const changed = next !== state;
         state = next;
         document.body.dataset.state = next;
+        panel.setControls({
+            pause: next !== 'finished' && next !== 'editing',
+            step: next !== 'finished' && next !== 'editing',
+            restart: next === 'editing' || run !== null || lastRun !== null,
+            edit: true,
+        });
         refresh();
+        if (changed || next === 'paused') panel.announce(words());
+        lastProgress = performance.now();
     }
 
     function words() {
@@ -109,6 +138,20 @@ export function createController(panel, view, teach) {
             if (teach && state !== 'loading' && !run.racing) {
                 teach.show(run.walk, run.stepsDone, endOf(run), { speed: speedFactor(), paused });
             }
+            // At full speed the estimate follows the pace, every few seconds.
+            const now = performance.now();
+            if (state === 'walking' && speedFactor() === Infinity && now - run.estimateShown > ESTIMATE_EVERY_MS) {
+                run.estimateShown = now;
+                showPrediction();
+            }
+        }
+        if (state === 'paused') {
+            // One step: each new step count is news.
+            panel.announce(words());
+        } else if (state === 'walking' && run !== null && performance.now() - lastProgress >= PROGRESS_MS) {
+            lastProgress = performance.now();
+            const cell = run.lastCell;
+            panel.announce('Step ' + run.stepsDone + (cell ? ': row ' + cell.row + ', column ' + cell.col : ''));
         }
     }
 
@@ -141,19 +184,6 @@ export function createController(panel, view, teach) {
 
     // ---- The program's callbacks ------------------------------------------
 
-    // The program's picture while the timeline races: held in the screen's
-    // copy (page_blit.h) until the step the race stops at is drawn, so that
-    // the steps on the way cost no canvas upload. Only where the race is
-    // known to stop before the walk ends (the prediction says when).
-    function holdPicture(owner, held) {
-        owner.pictureHeld = held;
-    }
-
-    function mayHoldPicture(owner) {
-        return owner.racing && Number.isFinite(owner.holdAt) && owner.predictedSteps > 0 &&
-            owner.holdAt < owner.predictedSteps - 1;
-    }
-
     // The timeline's hold: a racing run stops at the pause of its step.
     function holdIfThere(owner) {
         if (owner.racing && owner.stepsDone === owner.holdAt) {
@@ -165,19 +195,21 @@ export function createController(panel, view, teach) {
     }
 
     async function pageDelay(owner, milliseconds, isStart) {
-        if (owner !== run) return never;
+        if (owner !== run) return endRun;
+        if (!isStart) holdIfThere(owner);
+        // The picture of this step is on the canvas before any wait; as fast
+        // as it draws (and while the timeline races), it goes there once a frame.
+        if (paused || (!owner.racing && speedFactor() !== Infinity)) owner.program.showPicture();
         if (isStart) {
             owner.inStart = true;
-            if (mayHoldPicture(owner)) holdPicture(owner, true);
             setState(paused ? 'paused' : owner.racing ? 'walking' : 'waiting');
-        } else {
-            holdIfThere(owner);
         }
         let remaining = milliseconds;
         let last = performance.now();
         for (;;) {
-            if (owner !== run) return never;
+            if (owner !== run) return endRun;
             if (paused) {
+                owner.program.showPicture();
                 if (grants > 0) {
                     if (!isStart) grants--;
                     break;
@@ -199,15 +231,14 @@ export function createController(panel, view, teach) {
             // (a message, which no timer clamping delays).
             await yieldToBrowser();
             lastYield = performance.now();
-            if (owner !== run) return never;
+            if (owner !== run) return endRun;
         }
-        // The step the race stops at is drawn on the canvas again.
-        if (owner.pictureHeld && owner.stepsDone + (isStart ? 0 : 1) >= owner.holdAt) holdPicture(owner, false);
         if (isStart) {
             owner.inStart = false;
             if (!paused) setState('walking');
         } else {
             owner.stepsDone++;
+            if (!paused && speedFactor() === Infinity) owner.pace.note(owner.stepsDone, performance.now());
             queueRefresh();
         }
         return undefined;
@@ -305,18 +336,36 @@ export function createController(panel, view, teach) {
             sentences.push('The walk will try every way without reaching a finish: ' +
                 plural(p.walked.steps, 'step', 'steps') + '.');
         }
-        const speed = speedFactor();
-        const other = Math.max(0, p.seconds - p.pauses);
-        const seconds = other + (speed === Infinity ? 0 : p.pauses / speed);
-        const label = panel.speed() === 'max' ? 'as fast as it draws' : panel.speed() + 'x';
-        sentences.push('It takes about ' + formatSeconds(seconds) + ' at ' + label +
-            (label === '1x' ? '' : ' (' + formatSeconds(p.seconds) + ' at 1x)') + '.');
+        sentences.push(estimateSentence(p));
         if (p.walked) {
             sentences.push(p.walked.loopRuleStep < 0
                 ? 'The loop rule is not needed: the walk ends by itself.'
                 : 'The loop rule is needed: it switches on at step ' + (p.walked.loopRuleStep + 1) + '.');
         }
         return sentences;
+    }
+
+    // How long the walk takes at the chosen speed. At full speed the page's
+    // pace is its own, measured as it walks (the estimate is refined every
+    // few seconds); until then, and at the other speeds, maze-check's.
+    function estimateSentence(p) {
+        const speed = speedFactor();
+        const atOneX = p.seconds;
+        const words = speedWords(panel.speed());
+        const oneX = panel.speed() === '1' ? '' : ' (' + formatDuration(atOneX) + ' at 1x)';
+        if (speed !== Infinity) {
+            const other = Math.max(0, p.seconds - p.pauses);
+            return 'It takes about ' + formatDuration(other + p.pauses / speed) + ' ' + words + oneX + '.';
+        }
+        const measured = run !== null && run.pace ? run.pace.stepsPerSecond() : 0;
+        const total = p.walked ? p.walked.steps : 1;
+        if (measured > 0 && run.stepsDone > 0) {
+            const left = Math.max(0, total - run.stepsDone);
+            return 'It takes about ' + formatDuration(left / measured) + ' more ' + words + ', at the ' +
+                Math.round(measured) + ' steps a second it walks in this browser' + oneX + '.';
+        }
+        return 'It takes about ' + formatDuration(Math.max(0, p.seconds - p.pauses)) + ' ' + words +
+            ' by maze-check\'s pace, timed in this browser once the walk starts' + oneX + '.';
     }
 
     function showPrediction() {
@@ -332,6 +381,8 @@ export function createController(panel, view, teach) {
     // ---- Runs ---------------------------------------------------------------
 
     function giveUpRun() {
+        if (run !== null && run.program !== null) run.program.release();
+        awaited = false;
         run = null;
         clearInterval(clock);
         grants = 0;
@@ -353,7 +404,13 @@ export function createController(panel, view, teach) {
     // options.holdAt: race at full speed to that step and hold there (the
     // timeline); options.prediction: the same maze's, kept.
     function startRun(bytes, name, label, options = {}) {
+        // A maze that had to be fetched or generated (setLoading) keeps the
+        // Pause or One step pressed while it came; any other run starts afresh.
+        const keepPresses = awaited;
+        const presses = grants;
         giveUpRun();
+        if (keepPresses) grants = presses;
+        else paused = panel.startsPaused();
         if (editing !== null) editing.close();
         clearReadouts();
         if (teach) teach.reset();
@@ -365,26 +422,30 @@ export function createController(panel, view, teach) {
             openAt = -1;
         }
         const owner = {
-            bytes, name, label: label || name, walk: createWalkRecord(), holdAt, racing: holdAt >= 0, pictureHeld: false,
-            predictedSteps: 0,
+            bytes, name, label: label || name, walk: createWalkRecord(), holdAt, racing: holdAt >= 0,
             grid: null, steps: [], stepsDone: 0, lastCell: null, lastCode: -1, loopStep: -1, loopCell: null,
-            inStart: false, startTime: performance.now(), endTime: 0, exitStatus: null, verdict: '',
+            inStart: false, startTime: performance.now(), endTime: 0, exitStatus: null, verdict: '', program: null,
+            pace: createPaceMeter(), estimateShown: 0,
         };
         run = owner;
         if (owner.racing) paused = false;
         setState('loading');
-        if (options.prediction === undefined) panel.showPrediction(['Working it out.'], '');
+        // The view shows no grid until this maze's arrives (never the last
+        // maze's); the steps the walk took meanwhile are shown then.
+        view.setMaze(0, 0, new Int8Array(0));
         owner.prediction = options.prediction || predictMaze(bytes, name);
         owner.prediction.then((p) => {
             if (owner !== run) return;
             owner.grid = p.loaded;
-            owner.predictedSteps = p.walked ? p.walked.steps : 0;
             if (p.loaded) view.setMaze(p.loaded.rows, p.loaded.cols, p.loaded.codes);
             else view.setMaze(0, 0, new Int8Array(0));
+            for (const [row, col, , depth] of owner.steps) view.step(row, col, depth);
+            if (owner.loopCell !== null) view.markLoopRule(owner.loopCell.row, owner.loopCell.col);
+            if (owner.exitStatus !== null) view.endWalk(owner.exitStatus === 0 && owner.lastCode === 3);
             if (teach) teach.setMaze(owner.bytes, p.loaded);
         }, () => {});
-        if (options.prediction === undefined) showPrediction();
-        startProgramRun(bytes, {
+        showPrediction();
+        owner.program = startProgramRun(bytes, {
             canvas: byId('canvas'),
             stdout: (byte) => { if (owner === run) panel.output.write(byte); },
             stderr: (byte) => { if (owner === run) panel.trace.write(byte); },
@@ -396,8 +457,8 @@ export function createController(panel, view, teach) {
             pageStep: (...args) => pageStep(owner, ...args),
             pageLoopRule: (...args) => pageLoopRule(owner, ...args),
             pageTry: (...args) => pageTry(owner, ...args),
-            pictureHeld: () => owner.pictureHeld,
-        }).catch((error) => {
+        });
+        owner.program.started.catch((error) => {
             if (owner === run) {
                 panel.say('Cannot start the program: ' + error.message);
                 setState('finished');
@@ -417,23 +478,18 @@ export function createController(panel, view, teach) {
         setState('finished');
     }
 
+    // Pause and One step take the walk from the timeline's race where it is.
+    function stopRacing() {
+        if (run !== null && run.racing) {
+            run.racing = false;
+            run.holdAt = -1;
+        }
+    }
+
     // The timeline: the walk as it stood once `target` steps had finished.
     // Ahead of the step shown, the run goes on at full speed and holds there;
     // behind it, a fresh instance does the same from the start (the program
     // is deterministic, so its picture of that step is the one it drew).
-    // Pause and One step take the walk from the timeline's race where it is.
-    // A race stopped where its picture was held back: a fresh instance to
-    // the same step draws it.
-    function stopRacing() {
-        if (run !== null && run.racing) {
-            const held = run.pictureHeld;
-            run.racing = false;
-            run.holdAt = -1;
-            holdPicture(run, false);
-            if (held) startRun(run.bytes, run.name, run.label, { holdAt: run.stepsDone, prediction: run.prediction });
-        }
-    }
-
     function goToStep(target) {
         if (run === null || state === 'editing' || state === 'loading') return;
         const last = known.endSteps >= 0 ? known.endSteps : known.furthest;
@@ -442,7 +498,6 @@ export function createController(panel, view, teach) {
             if (step === run.stepsDone && !run.racing) return;
             run.holdAt = step;
             run.racing = true;
-            if (mayHoldPicture(run)) holdPicture(run, true);
             paused = false;
             if (step === run.stepsDone) holdIfThere(run);
             else if (!run.inStart) setState('walking');
@@ -472,12 +527,14 @@ export function createController(panel, view, teach) {
         },
         setLoading(name) {
             giveUpRun();
+            paused = panel.startsPaused();
+            awaited = true;
             clearReadouts();
             panel.showName(name);
             setState('loading');
         },
         startPaused() {
-            paused = true;
+            panel.setStartsPaused(true);
         },
         togglePause() {
             if (state === 'editing' || state === 'finished') return;
@@ -512,7 +569,10 @@ export function createController(panel, view, teach) {
         },
         // Editing: the run is given up; the editor owns the view until it closes.
         edit(editor) {
-            if (state === 'editing') return;
+            if (state === 'editing') {
+                byId('editor-heading').focus();
+                return;
+            }
             const current = run;
             if (current !== null) {
                 lastRun = { bytes: current.bytes, name: current.name, label: byId('maze-name').textContent,
@@ -547,6 +607,7 @@ export function createController(panel, view, teach) {
                 reachedFinish: run ? run.exitStatus === 0 && run.lastCode === 3 : false,
                 loopStep: run ? run.loopStep : -1,
                 loopCell: run ? run.loopCell : null,
+                instances: liveInstances(),
             };
         },
     };

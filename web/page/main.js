@@ -16,8 +16,10 @@
 // ?reveal=1, which opens the prediction.
 
 import { byId, bytesToText } from './util.js';
-import { MAZE_FILE, createProgram, generateMazeBytes, routeUnloadToPagehide, findShortestRoute } from './program.js';
+import { MAZE_FILE, createProgram, generateMazeBytes, releaseProgram, routeUnloadToPagehide, wasmMemories,
+    findShortestRoute } from './program.js';
 import { createOverview } from './view.js';
+import { createOverviewControls } from './overview.js';
 import { createPanel } from './panel.js';
 import { createEditor } from './editor.js';
 import { sharedMazeBytes, shareLink, SHARE_LIMIT } from './share.js';
@@ -43,10 +45,31 @@ function choose() {
     return latestChoice;
 }
 
+// The generator's numbers in the address, with the ranges it takes
+// (rows by columns at most 4096 by 4096 cells in all).
+export const NUMBER_PARAMS = {
+    rows: { low: 2, high: 4194304, fallback: 30 },
+    cols: { low: 4, high: 8388608, fallback: 30 },
+    braid: { low: 0, high: 100, fallback: 0 },
+};
+
 // A whole number from the address; NaN for anything else.
-function numberParam(params, name, fallback) {
+export function numberParam(params, name, fallback) {
     const text = params.get(name);
     return text === null ? fallback : /^[0-9]{1,9}$/.test(text) ? Number(text) : NaN;
+}
+
+// What is wrong with the address's generator numbers, in words naming the
+// parameter, or '' when each is a whole number.
+export function badNumberParams(params) {
+    const said = [];
+    for (const [key, range] of Object.entries(NUMBER_PARAMS)) {
+        if (isNaN(numberParam(params, key, range.fallback))) {
+            said.push(key + ' must be a whole number from ' + range.low + ' to ' + range.high + ', not "' +
+                params.get(key) + '"');
+        }
+    }
+    return said.join('; ');
 }
 
 async function runGenerated(params, choice = choose()) {
@@ -57,15 +80,13 @@ async function runGenerated(params, choice = choose()) {
         algorithm: params.get('algorithm') || 'depth-first',
         braid: numberParam(params, 'braid', 0),
     };
+    const bad = badNumberParams(params);
+    if (bad !== '') {
+        controller.refuse('Cannot generate the maze: ' + bad + '.', 'generated from seed ' + g.seed);
+        return;
+    }
     const name = 'generated from seed ' + g.seed + ' (' + g.rows + ' by ' + g.cols + ', ' + g.algorithm + ', braid ' +
         g.braid + ')';
-    for (const key of ['rows', 'cols', 'braid']) {
-        if (isNaN(g[key])) {
-            controller.refuse('Cannot generate the maze: ' + key + ' is a whole number, not "' + params.get(key) + '".',
-                name);
-            return;
-        }
-    }
     controller.setLoading(name);
     const made = await generateMazeBytes(g);
     if (choice !== latestChoice) return;
@@ -81,7 +102,13 @@ async function runFromAddress() {
     const params = new URLSearchParams(location.search);
     const url = params.get('maze');
     try {
-        const shared = await sharedMazeBytes(location.hash);
+        let shared;
+        try {
+            shared = await sharedMazeBytes(location.hash);
+        } catch (error) {
+            if (choice === latestChoice) controller.refuse(error.message, 'a shared maze');
+            return;
+        }
         if (choice !== latestChoice) return;
         if (shared !== null) {
             addressBytes = shared;
@@ -98,10 +125,13 @@ async function runFromAddress() {
         } else if (params.get('seed') !== null) {
             await runGenerated(params, choice);
         } else {
+            controller.setLoading('the shipped maze');
             const program = await createProgram({});
+            const shipped = program.FS.readFile(MAZE_FILE);
+            releaseProgram(program);
             if (choice === latestChoice) {
-                addressBytes = program.FS.readFile(MAZE_FILE);
-                controller.startRun(addressBytes, 'maze2.txt', 'the shipped maze');
+                addressBytes = shipped;
+                controller.startRun(shipped, 'maze2.txt', 'the shipped maze');
             }
         }
     } catch (error) {
@@ -166,14 +196,14 @@ async function makeLessonLink() {
 export function startPage() {
     routeUnloadToPagehide();
     byId('canvas').addEventListener('contextmenu', (event) => event.preventDefault());
-    view = createOverview(byId('overview'));
+    view = createOverview(byId('overview'), byId('inset'));
     panel = createPanel({
         pause: () => controller.togglePause(),
         step: () => controller.oneStep(),
-        restart: () => {
+        restart: () => editor.leave(() => {
             choose();
             controller.restart();
-        },
+        }),
         edit: () => controller.edit(editor),
         speed: () => controller.speedChanged(),
         newMaze: () => newRandomMaze(),
@@ -198,10 +228,16 @@ export function startPage() {
             if (runAgain) controller.restart();
         },
         say: (text) => panel.say(text),
+        announce: (text) => panel.announce(text),
         currentGrid: () => {
             const current = controller.current();
             return current !== null && current.grid ? current.grid : null;
         },
+    });
+    createOverviewControls(view, { editing: () => controller.isEditing() });
+    // A second share link opened in the same tab changes only the fragment.
+    window.addEventListener('hashchange', () => {
+        if (location.hash.startsWith('#maze=')) runFromAddress();
     });
     const params = new URLSearchParams(location.search);
     if (params.get('speed') !== null) panel.setSpeed(params.get('speed'));
@@ -216,6 +252,6 @@ export function startPage() {
     teach.toggled();
     teach.reveal(lesson.reveal === true);
     byId('lesson').addEventListener('click', () => makeLessonLink());
-    window.mazePage = { record: () => controller.record() };
+    window.mazePage = { record: () => controller.record(), wasmMemories };
     runFromAddress();
 }

@@ -6,6 +6,12 @@
 // Usage:
 //     const panel = createPanel({ pause(), step(), restart(), edit(), speed(value), newMaze(), file(File) });
 //     panel.showState('Walking'); panel.showStep(12, { row: 3, col: 4 });
+//     panel.setControls({ pause: true, step: true, restart: true, edit: true });
+//     panel.announce('Step 120: row 5, column 7');   // the live region, never the same line twice
+//
+// The controls are disabled in the page's markup, so that a click before
+// the modules run is refused visibly rather than lost; setControls enables
+// them as the controller's state allows.
 
 import { byId } from './util.js';
 
@@ -93,10 +99,16 @@ export function createPanel(actions) {
         predictionReport: byId('prediction-report'),
         fileInput: byId('maze-file'),
         newMaze: byId('new-maze'),
+        startPaused: byId('start-paused'),
+        live: byId('live'),
         timeline: byId('timeline'),
         timelineText: byId('timeline-text'),
     };
     let dragging = false;
+    let shownState = null;
+    let announced = '';
+    // What works as soon as the page's modules run; the rest waits for a run.
+    for (const control of [el.speed, el.startPaused, el.fileInput, el.newMaze, el.edit]) control.disabled = false;
     const trace = createStreamView(byId('trace'), byId('trace'));
     const output = createStreamView(byId('output'), byId('output-box'));
 
@@ -140,17 +152,22 @@ export function createPanel(actions) {
         if (tag === 'INPUT' || tag === 'SELECT' || tag === 'TEXTAREA') return;
         if (tag === 'BUTTON' && (event.key === ' ' || event.key === 'Enter')) return;
         if (target && target.id === 'overview' && actions.editing()) return;
+        // The overview's own keys (zoom, pan) are the view's while it has focus.
+        if (target && target.id === 'overview' && ['+', '=', '-', '_'].includes(event.key)) return;
         let handled = true;
+        const press = (button, act) => {
+            if (!button.disabled) act();
+        };
         switch (event.key) {
-        case ' ': actions.pause(); break;
-        case 'ArrowRight': actions.step(); break;
+        case ' ': press(el.pause, actions.pause); break;
+        case 'ArrowRight': press(el.step, actions.step); break;
         case 'ArrowLeft': actions.timeline(Number(el.timeline.value) - 1); break;
         case 'Home': actions.timeline(0); break;
         case 'End': actions.timelineEnd(); break;
-        case '+': case '=': changeSpeed(1); break;
-        case '-': case '_': changeSpeed(-1); break;
-        case 'r': case 'R': actions.restart(); break;
-        case 'e': case 'E': actions.edit(); break;
+        case '+': case '=': if (!el.speed.disabled) changeSpeed(1); break;
+        case '-': case '_': if (!el.speed.disabled) changeSpeed(-1); break;
+        case 'r': case 'R': press(el.restart, actions.restart); break;
+        case 'e': case 'E': press(el.edit, actions.edit); break;
         default: handled = false;
         }
         if (handled) event.preventDefault();
@@ -163,8 +180,33 @@ export function createPanel(actions) {
         setSpeed(value) {
             el.speed.value = SPEEDS.includes(value) ? value : '1';
         },
+        // The visible state; written only when it changes.
         showState(text) {
+            if (text === shownState) return;
+            shownState = text;
             el.state.textContent = text;
+        },
+        // A line for screen readers (the polite live region): a line equal to
+        // the last one is dropped, so nothing is announced twice in a row.
+        announce(text) {
+            if (text === '' || text === announced) return;
+            announced = text;
+            el.live.textContent = text;
+        },
+        // Which controls can act now; the rest are disabled (and say so). A
+        // control that loses its use while focused hands the focus on.
+        setControls(can) {
+            const focused = document.activeElement;
+            for (const key of ['pause', 'step', 'restart', 'edit']) el[key].disabled = !can[key];
+            for (const control of [el.speed, el.startPaused, el.fileInput, el.newMaze]) control.disabled = false;
+            if (focused !== null && focused.disabled) {
+                const next = [el.pause, el.restart, el.edit].find((button) => !button.disabled);
+                if (next !== undefined) next.focus();
+            }
+        },
+        startsPaused: () => el.startPaused.checked,
+        setStartsPaused(paused) {
+            el.startPaused.checked = paused;
         },
         showPaused(paused) {
             el.pause.textContent = paused ? 'Resume' : 'Pause';

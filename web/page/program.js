@@ -3,27 +3,80 @@
 // all sharing one compiled module and one copy of the preloaded files.
 //
 // Usage:
-//     const run = await startProgramRun(bytes, {
+//     const run = startProgramRun(bytes, {
 //         canvas, stdout(byte), stderr(byte), onExit(status),
-//         pageDelay(milliseconds, isStart) -> Promise, pageStep(row, col, arrival, code, number, depth, loopOn),
-//         pageTry(row, col, direction, result) });
+//         pageDelay(milliseconds, isStart) -> Promise (true ends the run),
+//         pageStep(row, col, arrival, code, number, depth, loopOn), pageTry(row, col, direction, result) });
+//     await run.started;        // main is running (rejects if the instance cannot be had)
+//     run.showPicture();        // the program's latest picture on the canvas now
+//     run.release();            // given up: the instance goes, its listeners with it
 //     const prediction = await predictMaze(bytes, name);   // { report, status, seconds, pauses, probe }
 //     const made = await generateMazeBytes(options);       // { bytes } or { problem }
+//     liveInstances();          // instances made and not yet released
 //
-// Limits: an instance is never stopped from outside; a run that is given up
-// is left waiting on a pause that never ends, and its callbacks are ignored
-// by the caller (see the controller's run tokens).
+// A run's instance is released when its program ends, or when the page
+// gives it up: its pause then resolves with true and the program exits
+// there (page_pace.cpp). Probes and generators are released once used.
+// Large buffers go to an instance through its own heap (malloc), never
+// through ccall's stack, which holds a few megabytes.
 
-import { safeFileName } from './util.js';
+import { safeFileName, textToBytes } from './util.js';
 
 // Emscripten's SDL adds an unload listener, which keeps the page out of the
 // back-forward cache; pagehide does the same work there and keeps it in.
-// Called once, before the first instance is made.
+// Called once, before the first instance is made. It goes through
+// EventTarget's own method, so that a run can note what its instance added
+// (see noteListeners).
 export function routeUnloadToPagehide() {
-    const add = window.addEventListener.bind(window);
     window.addEventListener = function (type, listener, options) {
-        return add(type === 'unload' ? 'pagehide' : type, listener, options);
+        return EventTarget.prototype.addEventListener.call(window, type === 'unload' ? 'pagehide' : type, listener,
+            options);
     };
+}
+
+// Calls body() and returns every listener it added, anywhere, so that they
+// can be taken off again: Emscripten's SDL puts listeners on the canvas, the
+// document and the window, and they hold the instance for as long as they
+// stay.
+function noteListeners(body) {
+    const added = [];
+    const original = EventTarget.prototype.addEventListener;
+    EventTarget.prototype.addEventListener = function (type, listener, options) {
+        added.push({ target: this, type, listener, options });
+        return original.call(this, type, listener, options);
+    };
+    try {
+        body();
+    } finally {
+        EventTarget.prototype.addEventListener = original;
+    }
+    return added;
+}
+
+let instanceCount = 0;
+// Every instance's wasm memory, held weakly: what is still reachable, and
+// how large, tells whether given-up instances really went.
+let memories = [];
+
+function noteMemory(instance) {
+    for (const value of Object.values(instance.exports)) {
+        if (value instanceof WebAssembly.Memory) memories.push(new WeakRef(value));
+    }
+}
+
+// The wasm memories not yet collected: { count, bytes }. Memory that is
+// unreachable but not yet collected counts too; force a collection first
+// for a true figure.
+export function wasmMemories() {
+    memories = memories.filter((ref) => ref.deref() !== undefined);
+    let bytes = 0;
+    for (const ref of memories) bytes += ref.deref().buffer.byteLength;
+    return { count: memories.length, bytes };
+}
+
+// How many program instances the page made and has not yet released.
+export function liveInstances() {
+    return instanceCount;
 }
 
 export const MAZE_FILE = '/maze2.txt';
@@ -52,9 +105,11 @@ function loadRuntimeFiles() {
 
 function ignoreByte() {}
 
-// A fresh instance, its runtime up and main not started.
+// A fresh instance, its runtime up and main not started. It counts as live
+// until releaseProgram(it).
 export async function createProgram(options) {
     const [compiled, data] = await loadRuntimeFiles();
+    instanceCount++;
     const settings = Object.assign(
         {
             noInitialRun: true,
@@ -63,7 +118,10 @@ export async function createProgram(options) {
             stdout: ignoreByte,
             stderr: ignoreByte,
             instantiateWasm(imports, done) {
-                WebAssembly.instantiate(compiled, imports).then((instance) => done(instance, compiled));
+                WebAssembly.instantiate(compiled, imports).then((instance) => {
+                    noteMemory(instance);
+                    done(instance, compiled);
+                });
                 return {};
             },
             getPreloadedPackage: () => data.slice(0),
@@ -71,30 +129,97 @@ export async function createProgram(options) {
         },
         options
     );
-    // maze.js, a classic script loaded before the page's modules, defines the factory.
-    return globalThis.createMazeProgram(settings);
+    try {
+        // maze.js, a classic script loaded before the page's modules, defines the factory.
+        return await globalThis.createMazeProgram(settings);
+    } catch (error) {
+        instanceCount--;
+        throw error;
+    }
+}
+
+// The page is done with an instance made by createProgram.
+export function releaseProgram(program) {
+    if (program !== null && !program.pageReleased) {
+        program.pageReleased = true;
+        instanceCount--;
+    }
+}
+
+// `bytes` in the instance's heap for the call `use(pointer)`, then freed.
+function withHeapBytes(program, bytes, use) {
+    const pointer = program._malloc(Math.max(1, bytes.length));
+    if (pointer === 0) throw new Error('not enough memory for ' + bytes.length + ' bytes');
+    try {
+        // The heap's view is taken after malloc, which may have grown it.
+        program.HEAPU8.set(bytes, pointer);
+        return use(pointer);
+    } finally {
+        program._free(pointer);
+    }
 }
 
 // Starts the program on the maze `bytes` in a fresh instance drawing on
-// hooks.canvas. Resolves once main has started.
-export async function startProgramRun(bytes, hooks) {
-    const program = await createProgram({
+// hooks.canvas. The run's `started` resolves once main has started.
+export function startProgramRun(bytes, hooks) {
+    let program = null;
+    let listeners = [];
+    let givenUp = false;
+    const release = () => {
+        for (const { target, type, listener, options } of listeners) {
+            target.removeEventListener(type, listener, options);
+        }
+        listeners = [];
+        if (program !== null) {
+            releaseProgram(program);
+            program = null;
+        }
+    };
+    const run = {
+        started: null,
+        showPicture() {
+            if (program !== null && !givenUp) program._pageBlitFlush();
+        },
+        // The page is done with the run: its picture stays on the canvas, its
+        // pending pause ends it (the page's pageDelay answers true).
+        release() {
+            givenUp = true;
+            if (program !== null) program.pageGivenUp = true;
+            release();
+        },
+    };
+    run.started = createProgram({
         canvas: hooks.canvas,
         stdout: hooks.stdout,
         stderr: hooks.stderr,
-        onExit: hooks.onExit,
-        onAbort: hooks.onAbort,
+        onExit: (status) => {
+            // The program is over: the instance goes once its last call returns.
+            Promise.resolve().then(release);
+            hooks.onExit(status);
+        },
+        onAbort: (what) => {
+            Promise.resolve().then(release);
+            if (hooks.onAbort) hooks.onAbort(what);
+        },
         pageDelay: hooks.pageDelay,
         pageStep: hooks.pageStep,
         pageLoopRule: hooks.pageLoopRule,
-        pageTry: hooks.pageTry || ignoreByte,
-        pagePictureHeld: hooks.pictureHeld || (() => false),
+        pageTry: hooks.pageTry || (() => {}),
+    }).then((made) => {
+        program = made;
+        if (givenUp) {
+            release();
+            return;
+        }
+        program.FS.writeFile(MAZE_FILE, bytes);
+        program.ccall('pageWatchWalk', null, [], []);
+        program.ccall('pageWatchTries', null, [], []);
+        program.ccall('pageBlitDeferUpdates', null, ['number'], [1]);
+        const instance = program;
+        // Everything SDL adds, it adds in main before the first pause.
+        listeners = noteListeners(() => instance.callMain([]));
     });
-    program.FS.writeFile(MAZE_FILE, bytes);
-    program.ccall('pageWatchWalk', null, [], []);
-    program.ccall('pageWatchTries', null, [], []);
-    program.callMain([]);
-    return program;
+    return run;
 }
 
 // What maze-check would say about the maze `bytes` named `name`: the
@@ -134,28 +259,46 @@ export async function predictMaze(bytes, name) {
     try {
         probe.ccall('pageProbe', null, ['string'], [fileName]);
     } catch (error) {
-        if (exitStatus === null) throw error;
+        if (exitStatus === null) {
+            releaseProgram(probe);
+            throw error;
+        }
     }
     // After an exit the instance is over: a fresh one formats the report,
     // with the file beside it, as the report reads it again.
     const reporter = exitStatus === null ? probe : await createProgram({});
     if (reporter !== probe) {
+        releaseProgram(probe);
         reporter.FS.mkdir('/check');
         reporter.FS.chdir('/check');
         reporter.FS.writeFile(fileName, bytes);
     }
     const l = loaded || { rows: 0, cols: 0, counts: [0, 0, 0, 0, 0], entryCode: -1, lastRowOf: [-1, -1, -1, -1] };
     const w = walked || { end: 1, steps: 0, loopRuleStep: -1, lastRow: 0, lastCol: 0, noMemory: '' };
-    const text = reporter.ccall(
-        'pageReport',
-        'string',
-        ['string', 'number', 'number', 'number', 'number', 'number', 'number', 'number', 'number', 'number',
-            'number', 'number', 'number', 'number', 'number', 'number', 'number', 'number', 'number', 'number',
-            'number', 'string', 'string', 'string', 'string', 'array'],
-        [fileName, loaded ? 1 : 0, l.rows, l.cols].concat(l.counts, [l.entryCode], l.lastRowOf,
-            [walked ? 1 : 0, w.end, w.steps, w.loopRuleStep, w.lastRow, w.lastCol, exitStatus || 0,
-                streams.out, streams.load, streams.walk, w.noMemory, loaded ? loaded.codes : new Int8Array(0)])
-    );
+    // The codes (a byte a cell, up to 16.8 MB) and the streams go through the
+    // heap; the streams are bytes, one character each, NUL-ended.
+    const heapText = (text) => {
+        const bytes = textToBytes(text + '\0');
+        return (use) => withHeapBytes(reporter, bytes, use);
+    };
+    const codes = loaded ? loaded.codes : new Int8Array(0);
+    let text;
+    try {
+        text = withHeapBytes(reporter, new Uint8Array(codes.buffer, codes.byteOffset, codes.length), (codesAt) =>
+            heapText(streams.out)((outAt) => heapText(streams.load)((loadAt) => heapText(streams.walk)((walkAt) =>
+                reporter.ccall(
+                    'pageReport',
+                    'string',
+                    ['string', 'number', 'number', 'number', 'number', 'number', 'number', 'number', 'number',
+                        'number', 'number', 'number', 'number', 'number', 'number', 'number', 'number', 'number',
+                        'number', 'number', 'number', 'number', 'number', 'number', 'string', 'number'],
+                    [fileName, loaded ? 1 : 0, l.rows, l.cols].concat(l.counts, [l.entryCode], l.lastRowOf,
+                        [walked ? 1 : 0, w.end, w.steps, w.loopRuleStep, w.lastRow, w.lastCol, exitStatus || 0,
+                            outAt, loadAt, walkAt, w.noMemory, codesAt])
+                )))));
+    } finally {
+        releaseProgram(reporter);
+    }
     const lines = text.split('\n');
     const summary = lines.find((line) => line.startsWith('summary: ')).split(' ');
     return {
@@ -175,10 +318,14 @@ export async function predictMaze(bytes, name) {
 // A maze made by the generator compiled into the page, as maze-gen makes it.
 export async function generateMazeBytes(options) {
     const program = await createProgram({});
-    const problem = program.ccall('writeGeneratedMaze', 'string',
-        ['string', 'number', 'number', 'string', 'number'],
-        [options.seed, options.rows, options.cols, options.algorithm, options.braid]);
-    return problem === '' ? { bytes: program.FS.readFile(MAZE_FILE) } : { problem: problem };
+    try {
+        const problem = program.ccall('writeGeneratedMaze', 'string',
+            ['string', 'number', 'number', 'string', 'number'],
+            [options.seed, options.rows, options.cols, options.algorithm, options.braid]);
+        return problem === '' ? { bytes: program.FS.readFile(MAZE_FILE) } : { problem: problem };
+    } finally {
+        releaseProgram(program);
+    }
 }
 
 // maze-check's shortest route and its breadth-first search on the grid
@@ -202,7 +349,12 @@ export async function findShortestRoute(rows, cols, codes) {
             },
         },
     });
-    program.ccall('pageShortestRoute', null, ['number', 'number', 'array'], [rows, cols, codes]);
+    try {
+        withHeapBytes(program, new Uint8Array(codes.buffer, codes.byteOffset, codes.length), (pointer) =>
+            program.ccall('pageShortestRoute', null, ['number', 'number', 'number'], [rows, cols, pointer]));
+    } finally {
+        releaseProgram(program);
+    }
     return Object.assign(done, { cells: Uint32Array.from(cells), reached: Uint32Array.from(reached),
         queuedAtTake: Uint32Array.from(queuedAtTake) });
 }

@@ -3,7 +3,7 @@
 // keeps it; and the way back from such a link to the maze's bytes.
 //
 // Usage:
-//     shareMaze(text);                          // shows the link in #share-note
+//     shareMaze(text);                          // shows the link in #share-note; true once made
 //     const bytes = await sharedMazeBytes(location.hash);  // null when none
 //
 // Limits: links longer than SHARE_LIMIT characters are refused with a word
@@ -44,7 +44,7 @@ export async function shareMaze(text) {
         note.textContent = 'This maze is too large for a link (' + link.length + ' characters, at most ' + SHARE_LIMIT +
             '): use Download and send the file instead.';
         byId('download').focus();
-        return;
+        return false;
     }
     const anchor = document.createElement('a');
     anchor.id = 'share-link';
@@ -54,10 +54,21 @@ export async function shareMaze(text) {
     if (navigator.clipboard !== undefined) {
         navigator.clipboard.writeText(link).then(() => note.append(', copied.'), () => note.append('.'));
     }
+    return true;
 }
 
-// The maze a link's fragment holds, or null when it holds none.
+export const DAMAGED_LINK = 'This share link is damaged (cut short or changed on the way), so it holds no maze: ' +
+    'ask for the link again, or for the maze file itself.';
+
+// The maze a link's fragment holds, or null when it holds none. A link
+// that is cut or garbled throws an Error whose message is DAMAGED_LINK.
 export async function sharedMazeBytes(hash) {
     if (!hash.startsWith(SHARE_PREFIX)) return null;
-    return deflate(fromBase64Url(hash.slice(SHARE_PREFIX.length)), 'decompress');
+    const packed = hash.slice(SHARE_PREFIX.length);
+    try {
+        if (!/^[A-Za-z0-9_-]+$/.test(packed)) throw new Error('not base64url');
+        return await deflate(fromBase64Url(packed), 'decompress');
+    } catch (error) {
+        throw new Error(DAMAGED_LINK);
+    }
 }

@@ -1,17 +1,27 @@
-// view.js - the whole-maze view (#overview): every cell of the maze
-// scaled to fit, the part the program's 600 by 600 picture shows outlined,
-// and the walk as the program reports it: the cells on the current path
-// from the entry to the navigator, the dead ends it backed out of, the cell
-// where the loop rule switched on, and the navigator. Drawing only: the
-// controller feeds it, the editor paints through it.
+// view.js - the whole-maze view (#overview): the maze's cells, the part the
+// program's 600 by 600 picture shows outlined, and the walk as the program
+// reports it: the cells on the current path from the entry to the
+// navigator, the dead ends it backed out of, the cell where the loop rule
+// switched on, and the navigator. Drawing only: the controller feeds it, the
+// editor paints through it, overview.js turns wheel, drag, pinch and keys
+// into its camera moves.
 //
 // Usage:
-//     const view = createOverview(byId('overview'));
+//     const view = createOverview(byId('overview'), byId('inset'));
 //     view.setMaze(rows, cols, codes);   // codes: Int8Array, row first, -1 unset
 //     view.step(row, col, depth); view.markLoopRule(row, col); view.endWalk(false); view.clearWalk();
+//     view.zoom(+1); view.panBy(dx, dy); view.setFollow(true);
 //
-// Each cell is one pixel of an offscreen picture, scaled up without
-// smoothing, so any accepted size (up to 4096 by 4096) draws in one pass.
+// The camera shows the maze at one of a few cell sizes, each a whole number
+// of pixels a cell (1 to 48), or, zoomed out further, a whole number of
+// cells a pixel, each pixel the average colour of its block of cells: never
+// a fractional scale, so never a moire. A maze that fits at 6 px a cell or
+// more is shown whole; a larger one opens at 8 px a cell following the
+// navigator, with a small inset of the whole maze showing where the view
+// is. The navigator's ring is at least 6 px across whatever the zoom.
+//
+// Each cell is one pixel of an offscreen picture; only the rectangle that
+// changed since the last frame is put on it, once an animation frame.
 
 // The colours of the cell classes; tests read them back from the canvas.
 export const CELL_COLOURS = {
@@ -28,6 +38,12 @@ export const PROGRAM_CELLS = 30; // the program's 600 by 600 picture, 20 pixels 
 export const ROUTE_COLOUR = '#8e24aa';
 export const ROUTE_INSET = 0.1;
 export const ENTRY = { row: 0, col: 3 };
+// Pixels a cell that the camera stops at, zoomed in; below 1, it shows 1/k.
+export const ZOOM_SIZES = [1, 2, 3, 4, 6, 8, 12, 16, 24, 32, 48];
+export const DEFAULT_CELL = 8;     // a maze that does not fit at MIN_CLEAR opens at this size
+export const MIN_CLEAR = 6;        // the smallest cell a navigator can be seen on by default
+const ROOM = 480;                  // the view's largest side, in CSS pixels
+const INSET = 96;
 
 export function colourOfCode(code) {
     switch (code) {
@@ -39,10 +55,37 @@ export function colourOfCode(code) {
     }
 }
 
-export function createOverview(canvas) {
+// The camera's sizes for a maze of `cells` on its longer side in `room`
+// pixels: whole pixels a cell down to the size that fits, or 1/k (k whole)
+// when even 1 px a cell does not fit. Returned as { fit, sizes }, sizes
+// ascending, each a pixel count a cell (1/k for the reduced ones).
+export function zoomSizes(cells, room) {
+    const longest = Math.max(1, cells);
+    const fitWhole = Math.floor(room / longest);
+    const fit = fitWhole >= 1 ? fitWhole : 1 / Math.ceil(longest / room);
+    const sizes = [];
+    if (fit < 1) {
+        for (let k = Math.round(1 / fit); k > 1; k = Math.max(1, Math.floor(k / 2))) {
+            sizes.push(1 / k);
+            if (k === 2) break;
+        }
+        if (sizes.length === 0 || sizes[sizes.length - 1] !== 1 / 2) sizes.push(1 / 2);
+        sizes.push(...ZOOM_SIZES);
+    } else {
+        sizes.push(fit, ...ZOOM_SIZES.filter((size) => size > fit));
+    }
+    return { fit, sizes: [...new Set(sizes)].sort((a, b) => a - b) };
+}
+
+export function createOverview(canvas, inset = null) {
     const context = canvas.getContext('2d');
     const picture = document.createElement('canvas');
     const pictureContext = picture.getContext('2d');
+    // Zoomed out below 1 px a cell: each pixel the average of a block of
+    // cells, kept up to date cell by cell through running sums.
+    const reduced = document.createElement('canvas');
+    const reducedContext = reduced.getContext('2d');
+    const insetContext = inset !== null ? inset.getContext('2d') : null;
     let rows = 0;
     let cols = 0;
     let codes = new Int8Array(0);
@@ -56,116 +99,335 @@ export function createOverview(canvas) {
     let scheduled = false;
     let guess = -1;           // the student's guess of the last cell, or -1
     let route = null;         // the shortest route's cells, or null
-    let routePath = null;     // its squares at routeScale, drawn in one stroke
-    let routeScale = 0;
+    let dirty = null;               // { top, left, bottom, right } of the picture, cells
+    // The camera: pixels a cell, and the cell at the view's top left corner.
+    let cell = 1;
+    let originRow = 0;
+    let originCol = 0;
+    let follow = false;
+    let zoom = { fit: 1, sizes: [1] };
+    let block = 1;                  // cells a reduced pixel (1: no reduced picture)
+    let blockSums = null;
+    let blockCounts = null;
+    let reducedPixels = null;
+    let reducedDirty = null;
+    let lastInset = 0;
+    let cameraListener = () => {};
+    const panRest = { row: 0, col: 0 };  // a drag's part of a cell not yet moved
+
+    function room() {
+        return Math.max(120, Math.min(canvas.parentElement?.parentElement?.clientWidth || ROOM, ROOM));
+    }
+
+    function grow(box, row, col) {
+        if (box === null) return { top: row, left: col, bottom: row, right: col };
+        box.top = Math.min(box.top, row);
+        box.left = Math.min(box.left, col);
+        box.bottom = Math.max(box.bottom, row);
+        box.right = Math.max(box.right, col);
+        return box;
+    }
+
+    function colourAt(index) {
+        if (onPath[index] > 0) return CELL_COLOURS.path;
+        if (entered[index]) return CELL_COLOURS.deadEnd;
+        return colourOfCode(codes[index]);
+    }
 
     function paintCell(index) {
-        let colour = colourOfCode(codes[index]);
-        if (onPath[index] > 0) colour = CELL_COLOURS.path;
-        else if (entered[index]) colour = CELL_COLOURS.deadEnd;
+        const colour = colourAt(index);
         const at = index * 4;
-        pixels.data[at] = colour[0];
-        pixels.data[at + 1] = colour[1];
-        pixels.data[at + 2] = colour[2];
-        pixels.data[at + 3] = 255;
+        const data = pixels.data;
+        if (blockSums !== null) {
+            const row = Math.floor(index / cols);
+            const col = index - row * cols;
+            const b = Math.floor(row / block) * reduced.width + Math.floor(col / block);
+            for (let k = 0; k < 3; ++k) blockSums[b * 3 + k] += colour[k] - data[at + k];
+            writeBlock(b);
+            reducedDirty = grow(reducedDirty, Math.floor(row / block), Math.floor(col / block));
+        }
+        data[at] = colour[0];
+        data[at + 1] = colour[1];
+        data[at + 2] = colour[2];
+        data[at + 3] = 255;
+        dirty = grow(dirty, Math.floor(index / cols), index % cols);
+    }
+
+    function writeBlock(b) {
+        const count = blockCounts[b];
+        const at = b * 4;
+        reducedPixels.data[at] = Math.round(blockSums[b * 3] / count);
+        reducedPixels.data[at + 1] = Math.round(blockSums[b * 3 + 1] / count);
+        reducedPixels.data[at + 2] = Math.round(blockSums[b * 3 + 2] / count);
+        reducedPixels.data[at + 3] = 255;
     }
 
     function repaintAll() {
+        const keep = blockSums;
+        blockSums = null;
         for (let i = 0; i < rows * cols; ++i) paintCell(i);
+        blockSums = keep;
+        if (block > 1) buildReduced();
+        dirty = { top: 0, left: 0, bottom: rows - 1, right: cols - 1 };
     }
 
-    // The canvas's own size: whole pixels a cell, as large as fits its box.
-    function fitCanvas() {
-        const room = Math.max(120, Math.min(canvas.parentElement.clientWidth || 480, 480));
-        const cell = Math.max(1, Math.floor(room / Math.max(rows, cols, 1)));
-        const scale = Math.max(rows, cols) > room ? room / Math.max(rows, cols) : cell;
-        canvas.width = Math.max(1, Math.round(cols * scale));
-        canvas.height = Math.max(1, Math.round(rows * scale));
-        canvas.dataset.rows = String(rows);
-        canvas.dataset.cols = String(cols);
-        canvas.dataset.cell = String(scale);
-        return scale;
+    // The block averages from the picture, for `block` cells a pixel.
+    function buildReduced() {
+        if (block <= 1 || pixels === null) {
+            blockSums = null;
+            reducedPixels = null;
+            return;
+        }
+        const width = Math.ceil(cols / block);
+        const height = Math.ceil(rows / block);
+        reduced.width = width;
+        reduced.height = height;
+        blockSums = new Float64Array(width * height * 3);
+        blockCounts = new Uint32Array(width * height);
+        reducedPixels = reducedContext.createImageData(width, height);
+        const data = pixels.data;
+        for (let r = 0; r < rows; ++r) {
+            const rowBase = Math.floor(r / block) * width;
+            for (let c = 0; c < cols; ++c) {
+                const b = rowBase + Math.floor(c / block);
+                const at = (r * cols + c) * 4;
+                blockSums[b * 3] += data[at];
+                blockSums[b * 3 + 1] += data[at + 1];
+                blockSums[b * 3 + 2] += data[at + 2];
+                blockCounts[b]++;
+            }
+        }
+        for (let b = 0; b < width * height; ++b) writeBlock(b);
+        reducedDirty = { top: 0, left: 0, bottom: height - 1, right: width - 1 };
+    }
+
+    // ---- The camera -------------------------------------------------------
+
+    // The view's size in cells at the current zoom.
+    function viewCells() {
+        return { rows: canvas.height / cell, cols: canvas.width / cell };
+    }
+
+    function fitsWhole() {
+        return cols * cell <= canvas.width + 0.001 && rows * cell <= canvas.height + 0.001;
+    }
+
+    // The canvas's own size: whole cells (or blocks), as large as fits its box.
+    function sizeCanvas() {
+        const side = room();
+        const unit = cell >= 1 ? cell : 1;
+        const span = (count) => Math.max(1, Math.min(Math.floor(side / unit) * unit,
+            cell >= 1 ? count * cell : Math.ceil(count / block)));
+        const width = span(cols);
+        const height = span(rows);
+        if (canvas.width !== width) canvas.width = width;
+        if (canvas.height !== height) canvas.height = height;
+    }
+
+    // Keeps the view inside the maze, its corner on whole cells (blocks when reduced).
+    function clampOrigin() {
+        const shown = viewCells();
+        const step = cell >= 1 ? 1 : block;
+        originRow = Math.max(0, Math.min(originRow, rows - shown.rows));
+        originCol = Math.max(0, Math.min(originCol, cols - shown.cols));
+        originRow = Math.max(0, Math.floor(originRow / step) * step);
+        originCol = Math.max(0, Math.floor(originCol / step) * step);
+    }
+
+    function setCell(size, anchorRow, anchorCol, anchorX, anchorY) {
+        cell = size;
+        const newBlock = size >= 1 ? 1 : Math.round(1 / size);
+        if (newBlock !== block) {
+            block = newBlock;
+            buildReduced();
+        }
+        sizeCanvas();
+        // The anchor cell stays under the anchor point.
+        originRow = anchorRow - anchorY / cell;
+        originCol = anchorCol - anchorX / cell;
+        clampOrigin();
+        cameraChanged();
+    }
+
+    function centreOn(row, col) {
+        const shown = viewCells();
+        originRow = row + 0.5 - shown.rows / 2;
+        originCol = col + 0.5 - shown.cols / 2;
+        clampOrigin();
+    }
+
+    // Follows the navigator: recentres when it nears the view's edge.
+    function keepInView(index, margin) {
+        if (index < 0 || fitsWhole()) return false;
+        const row = Math.floor(index / cols);
+        const col = index % cols;
+        const shown = viewCells();
+        const edgeRows = Math.min(margin, shown.rows / 4);
+        const edgeCols = Math.min(margin, shown.cols / 4);
+        if (row < originRow + edgeRows || row + 1 > originRow + shown.rows - edgeRows ||
+            col < originCol + edgeCols || col + 1 > originCol + shown.cols - edgeCols) {
+            const before = [originRow, originCol];
+            centreOn(row, col);
+            return before[0] !== originRow || before[1] !== originCol;
+        }
+        return false;
+    }
+
+    function cameraChanged() {
+        canvas.dataset.cell = String(cell);
+        canvas.dataset.originRow = String(originRow);
+        canvas.dataset.originCol = String(originCol);
+        canvas.dataset.follow = follow ? 'true' : 'false';
+        if (inset !== null) inset.hidden = rows === 0 || fitsWhole();
+        cameraListener();
+        schedule();
+    }
+
+    // ---- Drawing ----------------------------------------------------------
+
+    function putDirty(target, image, box) {
+        if (box === null) return;
+        target.putImageData(image, 0, 0, box.left, box.top, box.right - box.left + 1, box.bottom - box.top + 1);
     }
 
     function draw() {
         scheduled = false;
-        if (rows === 0 || cols === 0) {
+        if (rows === 0 || cols === 0 || pixels === null) {
             canvas.width = 1;
             canvas.height = 1;
+            if (inset !== null) inset.hidden = true;
             return;
         }
-        const scale = fitCanvas();
-        pictureContext.putImageData(pixels, 0, 0);
+        if (follow && keepInView(navigator, 3)) cameraChanged();
+        putDirty(pictureContext, pixels, dirty);
+        dirty = null;
         context.imageSmoothingEnabled = false;
-        context.drawImage(picture, 0, 0, cols * scale, rows * scale);
-        const line = Math.max(1, Math.min(3, scale / 5));
-        context.lineWidth = line;
+        context.fillStyle = '#22252e';
+        context.fillRect(0, 0, canvas.width, canvas.height);
+        if (cell >= 1) {
+            const shown = viewCells();
+            context.drawImage(picture, originCol, originRow, shown.cols, shown.rows, 0, 0, canvas.width, canvas.height);
+        } else {
+            putDirty(reducedContext, reducedPixels, reducedDirty);
+            reducedDirty = null;
+            context.drawImage(reduced, originCol / block, originRow / block, canvas.width, canvas.height,
+                0, 0, canvas.width, canvas.height);
+        }
+        const line = Math.max(1, Math.min(3, cell / 5));
         if (rows > PROGRAM_CELLS || cols > PROGRAM_CELLS) {
             // The part the program's own picture shows.
+            context.lineWidth = line;
             context.strokeStyle = '#d0108a';
-            context.setLineDash([Math.max(2, scale), Math.max(2, scale / 2)]);
-            context.strokeRect(line / 2, line / 2, Math.min(cols, PROGRAM_CELLS) * scale - line,
-                Math.min(rows, PROGRAM_CELLS) * scale - line);
+            context.setLineDash([Math.max(2, cell), Math.max(2, cell / 2)]);
+            context.strokeRect(line / 2 - originCol * cell, line / 2 - originRow * cell,
+                Math.min(cols, PROGRAM_CELLS) * cell - line, Math.min(rows, PROGRAM_CELLS) * cell - line);
             context.setLineDash([]);
         }
-        if (route !== null) drawRoute(scale);
-        if (loopCell >= 0) markCell(loopCell, '#d0108a', scale, 0.5);
-        if (showEntry && ENTRY.row < rows && ENTRY.col < cols) markCell(ENTRY.row * cols + ENTRY.col, '#000', scale, 0.3);
-        if (navigator >= 0) markCell(navigator, '#000', scale, 0.25);
-        if (guess >= 0) markGuess(guess, scale);
+        if (route !== null) drawRoute();
+        if (loopCell >= 0) markCell(loopCell, '#d0108a', 0.5);
+        if (showEntry && ENTRY.row < rows && ENTRY.col < cols) markCell(ENTRY.row * cols + ENTRY.col, '#000', 0.3);
+        if (navigator >= 0) markNavigator(navigator);
+        if (guess >= 0) markGuess(guess);
+        drawInset();
+    }
+
+    // The shortest route: a square ring inside each of its cells in view, in
+    // its own colour, leaving the middle in the walk's colour; cells too
+    // small for a ring are filled.
+    function drawRoute() {
+        const shown = viewCells();
+        const size = Math.max(cell, 1);
+        const inset = cell * ROUTE_INSET;
+        const width = Math.max(1, cell * 0.12);
+        context.strokeStyle = ROUTE_COLOUR;
+        context.fillStyle = ROUTE_COLOUR;
+        context.lineWidth = width;
+        context.beginPath();
+        for (const index of route) {
+            const row = Math.floor(index / cols);
+            const col = index - row * cols;
+            if (row < originRow || col < originCol || row >= originRow + shown.rows + 1 || col >= originCol + shown.cols + 1) continue;
+            const x = (col - originCol) * cell;
+            const y = (row - originRow) * cell;
+            if (cell < 5) context.fillRect(x, y, size, size);
+            else context.rect(x + inset + width / 2, y + inset + width / 2, cell - 2 * inset - width, cell - 2 * inset - width);
+        }
+        if (cell >= 5) context.stroke();
     }
 
     // The guess: a cross over the cell.
-    function markGuess(index, scale) {
-        const x = (index % cols) * scale;
-        const y = Math.floor(index / cols) * scale;
-        const size = Math.max(scale, 6);
+    function markGuess(index) {
+        const { x, y } = cellCentre(index);
+        const half = Math.max(cell, 8) * 0.3;
         context.strokeStyle = '#c2185b';
-        context.lineWidth = Math.max(1.5, size * 0.15);
+        context.lineWidth = Math.max(1.5, Math.max(cell, 8) * 0.15);
         context.beginPath();
-        context.moveTo(x + scale * 0.2, y + scale * 0.2);
-        context.lineTo(x + scale * 0.8, y + scale * 0.8);
-        context.moveTo(x + scale * 0.8, y + scale * 0.2);
-        context.lineTo(x + scale * 0.2, y + scale * 0.8);
+        context.moveTo(x - half, y - half);
+        context.lineTo(x + half, y + half);
+        context.moveTo(x + half, y - half);
+        context.lineTo(x - half, y + half);
         context.stroke();
     }
 
-    // The shortest route: a square ring inside each of its cells, in its own
-    // colour, leaving the middle in the walk's colour; cells too small for a
-    // ring are filled.
-    function drawRoute(scale) {
-        context.strokeStyle = ROUTE_COLOUR;
-        context.fillStyle = ROUTE_COLOUR;
-        if (scale < 5) {
-            for (const index of route) context.fillRect((index % cols) * scale, Math.floor(index / cols) * scale, scale, scale);
-            return;
-        }
-        if (routeScale !== scale) {
-            const inset = scale * ROUTE_INSET;
-            const width = Math.max(1, scale * 0.12);
-            routePath = new Path2D();
-            for (const index of route) {
-                routePath.rect((index % cols) * scale + inset + width / 2, Math.floor(index / cols) * scale + inset + width / 2,
-                    scale - 2 * inset - width, scale - 2 * inset - width);
-            }
-            routeScale = scale;
-        }
-        context.lineWidth = Math.max(1, scale * 0.12);
-        context.stroke(routePath);
+    function cellCentre(index) {
+        const row = Math.floor(index / cols);
+        const col = index % cols;
+        return { x: (col + 0.5 - originCol) * cell, y: (row + 0.5 - originRow) * cell };
     }
 
     // A ring inside the cell, leaving its middle in the cell's own colour.
-    function markCell(index, colour, scale, inset) {
-        const row = Math.floor(index / cols);
-        const col = index % cols;
-        const size = Math.max(scale, 6);
-        const x = col * scale + scale / 2;
-        const y = row * scale + scale / 2;
+    function markCell(index, colour, inset) {
+        const size = Math.max(cell, 6);
+        const { x, y } = cellCentre(index);
         context.strokeStyle = colour;
         context.lineWidth = Math.max(1, size * 0.12);
         context.beginPath();
         context.arc(x, y, Math.max(2, size * (0.5 - inset / 2)), 0, 2 * Math.PI);
         context.stroke();
+    }
+
+    // The navigator: a dark ring on a light one, inside its cell on cells of
+    // 14 px or more, else 16 px across round it, so that it is seen at every zoom.
+    function markNavigator(index) {
+        const { x, y } = cellCentre(index);
+        const radius = cell >= 14 ? cell * 0.32 : 7;
+        for (const [colour, width] of [['#fff', cell >= 14 ? Math.max(3, cell * 0.16) : 4], ['#000', cell >= 14 ? Math.max(2, cell * 0.08) : 2]]) {
+            context.strokeStyle = colour;
+            context.lineWidth = width;
+            context.beginPath();
+            context.arc(x, y, radius, 0, 2 * Math.PI);
+            context.stroke();
+        }
+    }
+
+    // The whole maze in a corner, the view's part outlined; redrawn at most
+    // twice a second (the walk's marks come and go faster than that).
+    function drawInset() {
+        if (inset === null) return;
+        const whole = fitsWhole();
+        inset.hidden = whole;
+        if (whole) return;
+        const now = performance.now();
+        if (now - lastInset < 500 && inset.width > 1) {
+            schedule();
+            return;
+        }
+        lastInset = now;
+        const scale = Math.min(INSET / cols, INSET / rows);
+        inset.width = Math.max(1, Math.round(cols * scale));
+        inset.height = Math.max(1, Math.round(rows * scale));
+        insetContext.imageSmoothingEnabled = true;
+        insetContext.imageSmoothingQuality = 'high';
+        insetContext.drawImage(picture, 0, 0, inset.width, inset.height);
+        const shown = viewCells();
+        insetContext.strokeStyle = '#d0108a';
+        insetContext.lineWidth = 2;
+        insetContext.strokeRect(originCol * scale, originRow * scale, Math.max(2, shown.cols * scale),
+            Math.max(2, shown.rows * scale));
+        if (navigator >= 0) {
+            insetContext.fillStyle = '#000';
+            insetContext.fillRect((navigator % cols) * scale - 2, Math.floor(navigator / cols) * scale - 2, 4, 4);
+        }
     }
 
     function schedule() {
@@ -176,7 +438,8 @@ export function createOverview(canvas) {
     }
 
     return {
-        // A maze of rows by cols with these codes; the walk's marks cleared.
+        // A maze of rows by cols with these codes; the walk's marks cleared,
+        // the camera at its default for the size.
         setMaze(newRows, newCols, newCodes) {
             rows = newRows;
             cols = newCols;
@@ -184,7 +447,20 @@ export function createOverview(canvas) {
             picture.width = Math.max(1, cols);
             picture.height = Math.max(1, rows);
             pixels = rows * cols > 0 ? pictureContext.createImageData(cols, rows) : null;
+            canvas.dataset.rows = String(rows);
+            canvas.dataset.cols = String(cols);
+            zoom = zoomSizes(Math.max(rows, cols), room());
+            block = 1;
+            blockSums = null;
+            const size = zoom.fit >= MIN_CLEAR ? zoom.fit : DEFAULT_CELL;
+            follow = zoom.fit < MIN_CLEAR;
+            originRow = 0;
+            originCol = 0;
+            cell = size;
+            sizeCanvas();
+            clampOrigin();
             this.clearWalk();
+            cameraChanged();
         },
         clearWalk() {
             entered = new Uint8Array(rows * cols);
@@ -206,7 +482,7 @@ export function createOverview(canvas) {
             }
             const index = row * cols + col;
             path.push(index);
-                        onPath[index]++;
+            onPath[index]++;
             entered[index] = 1;
             paintCell(index);
             navigator = index;
@@ -241,24 +517,76 @@ export function createOverview(canvas) {
         // The cell under a point of the canvas (client coordinates), or null.
         cellAt(clientX, clientY) {
             const box = canvas.getBoundingClientRect();
-            const row = Math.floor(((clientY - box.top) / box.height) * rows);
-            const col = Math.floor(((clientX - box.left) / box.width) * cols);
+            if (box.width === 0 || box.height === 0) return null;
+            const x = ((clientX - box.left) / box.width) * canvas.width;
+            const y = ((clientY - box.top) / box.height) * canvas.height;
+            const row = Math.floor(originRow + y / cell);
+            const col = Math.floor(originCol + x / cell);
             return row >= 0 && row < rows && col >= 0 && col < cols ? { row, col } : null;
         },
-        // The editor's keyboard cursor, drawn as the navigator's ring.
+        // The editor's keyboard cursor, drawn as the navigator's ring and kept in view.
         showCursor(row, col) {
             navigator = row * cols + col;
+            if (keepInView(navigator, 2)) cameraChanged();
             schedule();
         },
+        // ---- Camera moves, for overview.js ----
+        // One zoom stop in (+1) or out (-1), keeping the cell under the point
+        // (canvas pixels; the middle by default) where it is.
+        zoom(by, x = canvas.width / 2, y = canvas.height / 2) {
+            if (rows === 0) return false;
+            const at = zoom.sizes.indexOf(cell);
+            const next = zoom.sizes[Math.max(0, Math.min(zoom.sizes.length - 1, (at < 0 ? 0 : at) + by))];
+            if (next === cell) return false;
+            const anchorRow = originRow + y / cell;
+            const anchorCol = originCol + x / cell;
+            setCell(next, anchorRow, anchorCol, x, y);
+            if (follow && navigator >= 0) {
+                centreOn(Math.floor(navigator / cols), navigator % cols);
+                cameraChanged();
+            }
+            return true;
+        },
+        // Moves the view by canvas pixels; a move by hand ends following.
+        panBy(dx, dy) {
+            const before = [originRow, originCol];
+            // Moves of less than a cell add up rather than being lost.
+            const step = cell >= 1 ? 1 : block;
+            panRest.row += dy / cell;
+            panRest.col += dx / cell;
+            const byRows = Math.trunc(panRest.row / step) * step;
+            const byCols = Math.trunc(panRest.col / step) * step;
+            panRest.row -= byRows;
+            panRest.col -= byCols;
+            originRow += byRows;
+            originCol += byCols;
+            clampOrigin();
+            if (before[0] !== originRow || before[1] !== originCol) {
+                follow = false;
+                cameraChanged();
+            }
+        },
+        setFollow(on) {
+            follow = on;
+            if (on && navigator >= 0) centreOn(Math.floor(navigator / cols), navigator % cols);
+            cameraChanged();
+        },
+        camera: () => ({
+            cell, originRow, originCol, follow, rows, cols,
+            shownRows: Math.min(rows, viewCells().rows), shownCols: Math.min(cols, viewCells().cols),
+            whole: fitsWhole(), canZoomIn: zoom.sizes[zoom.sizes.length - 1] > cell, canZoomOut: zoom.sizes[0] < cell,
+        }),
+        onCameraChange(listener) {
+            cameraListener = listener;
+        },
         // The student's guess ({ row, col }), or null.
-        setGuess(cell) {
-            guess = cell !== null && cell.row < rows && cell.col < cols ? cell.row * cols + cell.col : -1;
+        setGuess(at) {
+            guess = at !== null && at.row < rows && at.col < cols ? at.row * cols + at.col : -1;
             schedule();
         },
         // The shortest route's cells (row * cols + column), or null for none.
         setRoute(cells) {
             route = cells;
-            routeScale = 0;
             schedule();
         },
         redraw: schedule,

@@ -18,9 +18,10 @@
 // Content-Security-Policy (PAGE_POLICY).
 //
 // Work and memory: the gzip cache is looked in before a file is read; one compression serves
-// every request for the same file version in flight; at most gzipJobs compressions run at once
-// on at most gzipBytes of files, the others wait in line holding only a descriptor; work whose
-// every client has gone stops. A file that ends short of its Content-Length destroys the socket.
+// every request for the same file version in flight; at most gzipJobs compressions of large
+// files run at once on at most gzipBytes of files, the others wait in line holding only a
+// descriptor, while files up to 1 MiB have two places of their own; work whose every client has
+// gone stops. A file that ends short of its Content-Length destroys the socket.
 //
 // Time and room: headers must arrive within timeoutMs, the whole request (body too) within
 // twice that; a socket idle for timeoutMs (kept alive or never used) is closed, and so is one
@@ -73,6 +74,9 @@ const MAX_GZIP_BYTES = 17 * 1024 * 1024;
 const MAX_CACHED_BYTES = 64 * 1024 * 1024;
 // Versions remembered, bodies and "does not compress" marks together.
 const MAX_CACHED_VERSIONS = 4096;
+// Files up to this size are compressed in a line of their own, SMALL_GZIP_JOBS at once.
+const SMALL_GZIP_BYTES = 1024 * 1024;
+const SMALL_GZIP_JOBS = 2;
 // A compression reads its file in chunks of this size, so it can stop between two.
 const GZIP_CHUNK_BYTES = 1024 * 1024;
 // What a socket must take to count as a step forward when the cap chooses who gives way.
@@ -181,17 +185,25 @@ const NOT_WORTH = Symbol('not worth compressing');
 // compressed once however many ask for it at the same time (the later ones wait for the first),
 // at most limits.gzipJobs at once and limits.gzipBytes of files in compression in all (the rest
 // wait in line, holding only a descriptor), and a compression nobody waits for any more stops
-// at its next chunk. Finished bodies are kept up to MAX_CACHED_BYTES in all, the oldest going
-// first; a version that does not compress is remembered as such.
+// at its next chunk. Files up to SMALL_GZIP_BYTES (the page's own) have a line of their own with
+// SMALL_GZIP_JOBS places, so they never wait behind a large one. Finished bodies are kept up to
+// MAX_CACHED_BYTES in all, the oldest going first; a version that does not compress is
+// remembered as such.
 class GzipWork {
     constructor(limits) {
-        this.limits = limits;
         this.done = new Map();
         this.doneBytes = 0;
         this.inFlight = new Map();
-        this.waiting = [];
-        this.running = 0;
-        this.runningBytes = 0;
+        this.lanes = {
+            small: {jobs: SMALL_GZIP_JOBS, bytes: SMALL_GZIP_JOBS * SMALL_GZIP_BYTES, waiting: [], running: 0,
+                    runningBytes: 0},
+            large: {jobs: limits.gzipJobs, bytes: limits.gzipBytes, waiting: [], running: 0, runningBytes: 0},
+        };
+        this.queueLimit = limits.gzipQueue;
+    }
+
+    waitingCount() {
+        return this.lanes.small.waiting.length + this.lanes.large.waiting.length;
     }
 
     // The finished result for `key`, or undefined.
@@ -211,16 +223,17 @@ class GzipWork {
         }
         let job = this.inFlight.get(key);
         if (job === undefined) {
-            if (this.waiting.length >= this.limits.gzipQueue) {
+            if (this.waitingCount() >= this.queueLimit) {
                 done(null, NOT_WORTH);
                 return () => {};
             }
-            job = {key, shared: shared.retain(), size, waiters: new Set(), started: false, stopped: false};
+            const lane = size <= SMALL_GZIP_BYTES ? this.lanes.small : this.lanes.large;
+            job = {key, shared: shared.retain(), size, lane, waiters: new Set(), started: false, stopped: false};
             this.inFlight.set(key, job);
-            this.waiting.push(job);
+            lane.waiting.push(job);
         }
         job.waiters.add(done);
-        this.startWaiting();
+        this.startWaiting(job.lane);
         return () => {
             job.waiters.delete(done);
             if (job.waiters.size === 0) this.abandon(job);
@@ -232,25 +245,26 @@ class GzipWork {
         job.stopped = true;
         this.inFlight.delete(job.key);
         if (!job.started) {
-            this.waiting.splice(this.waiting.indexOf(job), 1);
+            job.lane.waiting.splice(job.lane.waiting.indexOf(job), 1);
             job.shared.release();
         }
         // A running job sees `stopped` at its next chunk and ends there.
     }
 
-    startWaiting() {
-        while (this.waiting.length > 0 && this.running < this.limits.gzipJobs) {
-            const next = this.waiting[0];
-            if (this.running > 0 && this.runningBytes + next.size > this.limits.gzipBytes) break;
-            this.waiting.shift();
+    startWaiting(lane) {
+        while (lane.waiting.length > 0 && lane.running < lane.jobs) {
+            const next = lane.waiting[0];
+            if (lane.running > 0 && lane.runningBytes + next.size > lane.bytes) break;
+            lane.waiting.shift();
             this.run(next);
         }
     }
 
     run(job) {
+        const lane = job.lane;
         job.started = true;
-        this.running += 1;
-        this.runningBytes += job.size;
+        lane.running += 1;
+        lane.runningBytes += job.size;
         const gzip = zlib.createGzip({level: 9});
         const packed = [];
         let packedBytes = 0;
@@ -258,8 +272,8 @@ class GzipWork {
         const end = (error, result) => {
             if (ended) return;
             ended = true;
-            this.running -= 1;
-            this.runningBytes -= job.size;
+            lane.running -= 1;
+            lane.runningBytes -= job.size;
             job.shared.release();
             gzip.destroy();
             if (!job.stopped) {
@@ -268,7 +282,7 @@ class GzipWork {
                 if (!error) this.keep(job.key, result);
                 for (const waiter of job.waiters) waiter(error, result);
             }
-            this.startWaiting();
+            this.startWaiting(lane);
         };
         gzip.on('data', (chunk) => {
             packed.push(chunk);
@@ -279,6 +293,8 @@ class GzipWork {
             // Worth it only when it saves at least a thirty-second of the file.
             end(null, packedBytes + (job.size >> 5) <= job.size ? Buffer.concat(packed, packedBytes) : NOT_WORTH);
         });
+        // One buffer for the whole file: zlib is done with a chunk when its write calls back.
+        const buffer = Buffer.allocUnsafe(Math.min(GZIP_CHUNK_BYTES, job.size));
         const readFrom = (offset) => {
             if (job.stopped) {
                 end(null, null);
@@ -288,8 +304,8 @@ class GzipWork {
                 gzip.end();
                 return;
             }
-            const buffer = Buffer.allocUnsafe(Math.min(GZIP_CHUNK_BYTES, job.size - offset));
-            fs.read(job.shared.fd, buffer, 0, buffer.length, offset, (error, count) => {
+            const length = Math.min(buffer.length, job.size - offset);
+            fs.read(job.shared.fd, buffer, 0, length, offset, (error, count) => {
                 if (error || count === 0) {
                     end(error || new Error('the file ended before its size'));
                     return;

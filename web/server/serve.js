@@ -11,7 +11,8 @@
 // told in serve-files.js (the server) and serve-path.js (which files are inside the folder).
 //
 // Two environment variables set its limits, for tests and slow machines:
-//     MAZE_SERVE_TIMEOUT_MS         header, idle and keep-alive timeout, default 5000
+//     MAZE_SERVE_TIMEOUT_MS         header, idle, keep-alive and no-progress timeout, default 5000
+//                                   (a whole request may take twice as long)
 //     MAZE_SERVE_MAX_CONNECTIONS    sockets open at once, default 64
 //
 // Limits: exit status 1, with one line on standard error, when the folder is missing, an
