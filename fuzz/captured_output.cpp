@@ -62,7 +62,7 @@ std::string CapturedOutput::finish()
     }
     const off_t size = lseek(memory, 0, SEEK_CUR);
     bytes.resize(size > 0 ? (size_t)size : 0);
-    fuzzCheck(size <= 0 || pread(memory, &bytes[0], bytes.size(), 0) == (ssize_t)size,
+    fuzzCheck(size <= 0 || pread(memory, bytes.data(), bytes.size(), 0) == (ssize_t)size,
               "the captured output can be read back");
     memory = -1;
     return bytes;

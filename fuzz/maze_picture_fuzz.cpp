@@ -54,7 +54,8 @@ const Colour START = {150, 150, 150};
 const Colour WALL = {80, 80, 80};
 const Colour FLOOR = {255, 255, 255};
 const Colour UNSET = {220, 220, 220};
-const Colour ORDER[] = {FINISH, PATH_AND_ROUTE, PATH, ROUTE_ENTERED, ROUTE, DEAD_END, START, WALL, FLOOR, UNSET};
+const std::array<Colour, 10> ORDER = {FINISH,   PATH_AND_ROUTE, PATH, ROUTE_ENTERED, ROUTE,
+                                      DEAD_END, START,          WALL, FLOOR,         UNSET};
 // The marks' own colours.
 const Colour ENTRY_MARK = {240, 228, 66};
 const Colour INK = {0, 0, 0};
@@ -138,10 +139,10 @@ void removeScratch()
 // A colour's place in the order of precedence; 10 for any other.
 int rankOf(const Colour& colour)
 {
-    for (int rank = 0; rank < 10; rank++) {
-        if (ORDER[rank] == colour) return rank;
+    for (size_t rank = 0; rank < ORDER.size(); rank++) {
+        if (ORDER[rank] == colour) return (int)rank;
     }
-    return 10;
+    return (int)ORDER.size();
 }
 
 bool isLine(int rank)
@@ -208,7 +209,8 @@ void checkPicture(const MazeProbe& probe)
                     if (isLine(rank)) expected = std::min(expected, rank);
                 }
             }
-            fuzzCheck(got == ORDER[expected], "every pixel has the legend's colour for its cell, or a wide line's");
+            fuzzCheck(got == ORDER[(size_t)expected],
+                      "every pixel has the legend's colour for its cell, or a wide line's");
         }
     }
 }

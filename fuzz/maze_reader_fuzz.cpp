@@ -14,7 +14,7 @@
 // A text whose row lines hold a mapped character past the column count
 // makes both loaders end the process (the row's index error) by design. Both
 // then read the text up to that character in this process, as above; and
-// one such text in CHILD_SHARE (picked by its bytes, so a run is repeatable)
+// one such text in 256 (picked by its bytes, so a run is repeatable)
 // is loaded whole by each loader in a child process of its own, where both
 // must end with the same status and write the same bytes, their message
 // included. A child costs a fork, a hundred times the rest of a run; the
@@ -43,11 +43,9 @@
 namespace {
 
 const long long FUZZ_READER_COST = 1LL << 16;
-#ifdef FUZZ_REPLAY
-const unsigned CHILD_SHARE = 1;  // the test command's replay: every input
-#else
-const unsigned CHILD_SHARE = 256;
-#endif
+// One overrunning text in gChildShare runs in children too: 256 in a
+// campaign, every one in the test command's replay (set at start-up).
+unsigned gChildShare = 256;
 const char* const NAME = "fuzz.txt";
 const std::string PREFIX = std::string("Maze file \"") + NAME + "\": ";
 
@@ -298,6 +296,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     (void)argc;
     (void)argv;
+#ifdef FUZZ_REPLAY
+    gChildShare = 1;
+#endif
     return 0;
 }
 
@@ -312,7 +313,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const size_t at = overrunOffset(text, plain);
             fuzzCheck(at < text.size(), "the overrunning character lies inside the text");
             compareInProcess(text.substr(0, at));
-            if (hashOf(text) % CHILD_SHARE == 0) {
+            if (hashOf(text) % gChildShare == 0) {
                 compareInChildren(text);
             }
         } else {

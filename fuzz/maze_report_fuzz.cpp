@@ -23,8 +23,8 @@
 //     reading (maze_plain.h) does.
 // Files whose load or walk ends the process (a character past a row, an
 // entry cell outside the grid) cannot run in this process: one in
-// CHILD_SHARE of them (picked by the input's bytes) is probed by
-// probeMazeFile, in a child, and checked the same way. One in CHILD_SHARE of
+// 1,024 of them (picked by the input's bytes) is probed by
+// probeMazeFile, in a child, and checked the same way. One in 1,024 of
 // the others is probed both ways, and both probes must agree. The test
 // command's replay (FUZZ_REPLAY) does both for every input.
 //
@@ -59,11 +59,9 @@ namespace {
 using nlohmann::json;
 
 const long long FUZZ_REPORT_COST = 1LL << 16;
-#ifdef FUZZ_REPLAY
-const unsigned CHILD_SHARE = 1;  // the test command's replay: every input
-#else
-const unsigned CHILD_SHARE = 1024;
-#endif
+// One input in gChildShare runs in the probe's child too: 1024 in a
+// campaign, every one in the test command's replay (set at start-up).
+unsigned gChildShare = 1024;
 
 int gFile = -1;
 std::string gPath;
@@ -77,18 +75,10 @@ std::string gPath;
 size_t utf8LengthAt(const std::string& text, size_t at)
 {
     const unsigned char lead = (unsigned char)text[at];
-    size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead < 0x80) return 1;
-    if (lead >= 0xC2 && lead <= 0xDF) length = 2;
-    if (lead >= 0xE0 && lead <= 0xEF) length = 3;
-    if (lead >= 0xF0 && lead <= 0xF4) length = 4;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-    if (length == 0 || at + length > text.size()) return 0;
+    const size_t length = lead < 0x80 ? 1 : lead < 0xC2 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 0;
+    if (length <= 1 || at + length > text.size()) return length == 1 ? 1 : 0;
+    const unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+    const unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
     for (size_t k = 1; k < length; k++) {
         const unsigned char byte = (unsigned char)text[at + k];
         const unsigned char lo = k == 1 ? low : 0x80;
@@ -489,6 +479,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     gFile = memfd_create("maze-report-fuzz", MFD_CLOEXEC);
     fuzzCheck(gFile >= 0, "a memory file for the maze file can be made");
     gPath = "/proc/self/fd/" + std::to_string(gFile);
+#ifdef FUZZ_REPLAY
+    gChildShare = 1;
+#endif
     return 0;
 }
 
@@ -521,7 +514,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               "the scan finds a character past a row exactly where the loader meets one");
     const bool endsInLoad = source.found;
     const bool endsInWalk = !endsInLoad && !(accepted && plain.rows > MAZE_ENTRY_ROW && plain.cols > MAZE_ENTRY_COL);
-    const bool inChild = hashOf(bytes) % CHILD_SHARE == 0;
+    const bool inChild = hashOf(bytes) % gChildShare == 0;
     if (endsInLoad || endsInWalk) {
         if (inChild) {
             MazeProbe probe;

@@ -282,7 +282,7 @@ void expectJsonMatchesText(const nlohmann::json& json, const std::vector<std::st
     const long long steps = json["steps"];
     // The steps the text gives: the walk's, or the one step an entry cell
     // outside the grid ends at.
-    if (kind == "finish" || kind == "returns" || kind == "index_error_entry") {
+    if (kind == "finish" || kind == "returns" || kind == "index_error_entry" || kind == "refused") {
         EXPECT_NE(outcome.find(" after " + std::to_string(steps) + (steps == 1 ? " step" : " steps")),
                   std::string::npos)
             << outcome << " against \"steps\": " << steps;

@@ -90,8 +90,8 @@ async function holdAtStep(maze, way) {
         await page.setInputFiles('#maze-file', maze.file);
     }
     await page.waitForFunction((name) => document.getElementById('maze-name').textContent.includes(name) &&
-        document.getElementById('prediction-report').textContent !== '' && document.body.dataset.state === 'paused',
-    maze.name, { timeout: 120000 });
+        !document.getElementById('prediction').textContent.includes('Working it out') &&
+        document.body.dataset.state === 'paused', maze.name, { timeout: 120000 });
     if (process.env.MAZE_TEST_TIMES) console.error(maze.name, way, 'predicted at', Date.now() - started, 'ms');
     // The step count as shown (the record's copy of a 16.8 M cell grid is
     // too slow to poll).

@@ -45,6 +45,32 @@ test('a swipe over the view scrolls the page, except while editing', { timeout: 
     await page.context().close();
 });
 
+test('while editing, two fingers zoom the view and paint nothing', { timeout: 30000 }, async () => {
+    const page = await openPage(setup.browser, setup.site.url + '?seed=4&rows=120&cols=120&paused=1', PHONE);
+    await page.waitForFunction(() => document.body.dataset.state === 'paused');
+    await page.getByRole('button', { name: 'Edit this maze' }).tap();
+    await page.getByRole('button', { name: 'Clear' }).tap();
+    await page.locator('#overview').evaluate((c) => c.scrollIntoView({ block: 'start' }));
+    const before = await page.locator('#overview').evaluate((c) => Number(c.dataset.cell));
+    const box = await page.locator('#overview').boundingBox();
+    const x = box.x + box.width / 2;
+    const y = box.y + box.height / 2;
+    const cdp = await page.context().newCDPSession(page);
+    const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+    // The first finger paints a cell, then the second arrives: the stroke is taken back.
+    await touch('touchStart', [{ x: x - 20, y, id: 1 }]);
+    await touch('touchStart', [{ x: x - 20, y, id: 1 }, { x: x + 20, y, id: 2 }]);
+    for (let spread = 30; spread <= 140; spread += 10) {
+        await touch('touchMove', [{ x: x - spread, y, id: 1 }, { x: x + spread, y, id: 2 }]);
+    }
+    await touch('touchEnd', []);
+    const after = await page.locator('#overview').evaluate((c) => Number(c.dataset.cell));
+    assert.ok(after > before, 'the pinch left the cells at ' + after + ' px, from ' + before);
+    const walls = (await page.evaluate(() => window.mazePage.record())).codes.filter((code) => code === 1).length;
+    assert.equal(walls, 0, 'the pinch painted ' + walls + ' cells');
+    await page.context().close();
+});
+
 test('every control is a 44 by 44 px target under a coarse pointer', { timeout: 30000 }, async () => {
     const page = await openPage(setup.browser, setup.site.url + '?paused=1', PHONE);
     await page.waitForFunction(() => document.body.dataset.state === 'paused');

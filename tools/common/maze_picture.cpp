@@ -40,9 +40,9 @@ const png_uint_32 PICTURE_MAX_HEIGHT = (png_uint_32)(MAZE_MAX_COST / (1 + MAZE_R
 
 // The rows of the picture, once libpng is set up; false after a libpng
 // error (which has set *why). Nothing here owns memory that a longjmp would
-// leak: the row buffer and the legend belong to the caller.
-bool writeRows(png_structp png, png_infop info, const MazeProbe& probe, int scale, const MazeLegendStrip& legend,
-               png_bytep row)
+// leak: the row buffer, the marks and the legend belong to the caller.
+bool writeRows(png_structp png, png_infop info, const MazeProbe& probe, int scale,
+               const std::vector<MazePictureMark>& marks, const MazeLegendStrip& legend, png_bytep row)
 {
     if (setjmp(png_jmpbuf(png))) return false;
     const int mazeWidth = probe.cols * scale;
@@ -58,7 +58,6 @@ bool writeRows(png_structp png, png_infop info, const MazeProbe& probe, int scal
     // Large flat areas compress well at the fastest level too, in a third of the time.
     png_set_compression_level(png, 1);
     png_write_info(png, info);
-    const std::vector<MazePictureMark> marks = mazePictureMarks(probe, scale, mazeWidth, mazeHeight);
     for (int y = 0; y < mazeHeight; y++) {
         paintMazePictureRow(probe, scale, marks, y, width, row);
         png_write_row(png, row);
@@ -109,7 +108,8 @@ bool writeMazePictureTo(std::FILE* file, const MazeProbe& probe, std::string* wh
         *why = "libpng could not start";
     } else {
         png_init_io(png, file);
-        written = writeRows(png, info, probe, scale, strip, row.get());
+        const std::vector<MazePictureMark> marks = mazePictureMarks(probe, scale, (int)mazeWidth, (int)mazeHeight);
+        written = writeRows(png, info, probe, scale, marks, strip, row.get());
     }
     png_destroy_write_struct(png != nullptr ? &png : nullptr, info != nullptr ? &info : nullptr);
     return written;

@@ -201,6 +201,16 @@ export function createEditor(view, hooks) {
         view.setCode(row, col, code);
     }
 
+    // A stroke that turned out to be a two-finger gesture: its cells go back.
+    function cancelStroke() {
+        if (stroke === null) return;
+        for (const [index, [before]] of stroke.changes) {
+            codes[index] = before;
+            view.setCode(Math.floor(index / cols), index % cols, before);
+        }
+        stroke = null;
+    }
+
     function endStroke() {
         if (stroke === null) return;
         const changes = [...stroke.changes].map(([index, [before, after]]) => [index, before, after])
@@ -443,6 +453,7 @@ export function createEditor(view, hooks) {
             if (wasInside) back.focus();
         },
         hasChanges: () => open && changed,
+        cancelStroke,
         mazeText: () => mazeFileText(rows, cols, codes),
     };
     return editor;

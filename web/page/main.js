@@ -234,7 +234,7 @@ export function startPage() {
             return current !== null && current.grid ? current.grid : null;
         },
     });
-    createOverviewControls(view, { editing: () => controller.isEditing() });
+    createOverviewControls(view, { editing: () => controller.isEditing(), twoFingers: () => editor.cancelStroke() });
     // A second share link opened in the same tab changes only the fragment.
     window.addEventListener('hashchange', () => {
         if (location.hash.startsWith('#maze=')) runFromAddress();

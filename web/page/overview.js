@@ -5,13 +5,14 @@
 // view draws; this turns the user's acts into its camera moves.
 //
 // Usage:
-//     const controls = createOverviewControls(view, { editing: () => bool });
+//     const controls = createOverviewControls(view, { editing: () => bool, twoFingers() });
 //     controls.update();   // after the maze changes (the view tells it itself)
 //
 // Limits: while the editor is open a one-finger or mouse drag paints (the
-// editor's), and panning is by two fingers or the keys of the editor's
-// cursor; the view takes touch gestures only while editing or zoomed in,
-// so that elsewhere a swipe over it scrolls the page.
+// editor's), and a second finger turns the touch into a pinch or a pan
+// (hooks.twoFingers lets the editor take its stroke back); the view takes
+// touch gestures only while editing or zoomed in, so that elsewhere a swipe
+// over it scrolls the page.
 
 import { byId } from './util.js';
 
@@ -101,9 +102,10 @@ export function createOverviewControls(view, hooks) {
 
     canvas.addEventListener('pointerdown', (event) => {
         const touch = event.pointerType === 'touch';
-        if (hooks.editing() && !(touch && pointers.size >= 1)) return; // the editor paints
+        if (hooks.editing() && !touch) return; // the editor paints
         if (!hooks.editing() && view.camera().whole && !touch) return;
         pointers.set(event.pointerId, { x: event.clientX, y: event.clientY });
+        if (hooks.editing() && pointers.size === 2) hooks.twoFingers();
         try {
             canvas.setPointerCapture(event.pointerId);
         } catch (error) {

@@ -38,8 +38,7 @@ export function routeUnloadToPagehide() {
 // can be taken off again: Emscripten's SDL puts listeners on the canvas, the
 // document and the window, and they hold the instance for as long as they
 // stay.
-function noteListeners(body) {
-    const added = [];
+function noteListeners(body, added = []) {
     const original = EventTarget.prototype.addEventListener;
     EventTarget.prototype.addEventListener = function (type, listener, options) {
         added.push({ target: this, type, listener, options });
@@ -110,6 +109,9 @@ function ignoreByte() {}
 export async function createProgram(options) {
     const [compiled, data] = await loadRuntimeFiles();
     instanceCount++;
+    // What the runtime adds while it starts (Emscripten's Browser puts
+    // pointer-lock listeners on the document when there is a canvas).
+    const listeners = [];
     const settings = Object.assign(
         {
             noInitialRun: true,
@@ -120,7 +122,7 @@ export async function createProgram(options) {
             instantiateWasm(imports, done) {
                 WebAssembly.instantiate(compiled, imports).then((instance) => {
                     noteMemory(instance);
-                    done(instance, compiled);
+                    noteListeners(() => done(instance, compiled), listeners);
                 });
                 return {};
             },
@@ -131,18 +133,29 @@ export async function createProgram(options) {
     );
     try {
         // maze.js, a classic script loaded before the page's modules, defines the factory.
-        return await globalThis.createMazeProgram(settings);
+        let made = null;
+        noteListeners(() => {
+            made = globalThis.createMazeProgram(settings);
+        }, listeners);
+        const program = await made;
+        program.pageListeners = listeners;
+        return program;
     } catch (error) {
         instanceCount--;
         throw error;
     }
 }
 
-// The page is done with an instance made by createProgram.
+// The page is done with an instance made by createProgram: what its
+// runtime added to the page goes, so that nothing holds it.
 export function releaseProgram(program) {
     if (program !== null && !program.pageReleased) {
         program.pageReleased = true;
         instanceCount--;
+        for (const { target, type, listener, options } of program.pageListeners || []) {
+            target.removeEventListener(type, listener, options);
+        }
+        program.pageListeners = [];
     }
 }
 

@@ -43,6 +43,10 @@ export const ZOOM_SIZES = [1, 2, 3, 4, 6, 8, 12, 16, 24, 32, 48];
 export const DEFAULT_CELL = 8;     // a maze that does not fit at MIN_CLEAR opens at this size
 export const MIN_CLEAR = 6;        // the smallest cell a navigator can be seen on by default
 const ROOM = 480;                  // the view's largest side, in CSS pixels
+// The longest side of a canvas every browser will draw from. A picture with
+// a longer side (the 1 by 16,826,356 corridor) is never put on a canvas
+// whole: the part in view is, each frame.
+export const MAX_CANVAS_SIDE = 16384;
 const INSET = 96;
 
 export function colourOfCode(code) {
@@ -85,6 +89,11 @@ export function createOverview(canvas, inset = null) {
     // cells, kept up to date cell by cell through running sums.
     const reduced = document.createElement('canvas');
     const reducedContext = reduced.getContext('2d');
+    // The part of a picture too large for a canvas that is in view.
+    const part = document.createElement('canvas');
+    const partContext = part.getContext('2d');
+    let pictureFits = true;
+    let reducedFits = true;
     const insetContext = inset !== null ? inset.getContext('2d') : null;
     let rows = 0;
     let cols = 0;
@@ -180,11 +189,12 @@ export function createOverview(canvas, inset = null) {
         }
         const width = Math.ceil(cols / block);
         const height = Math.ceil(rows / block);
-        reduced.width = width;
-        reduced.height = height;
+        reducedFits = width <= MAX_CANVAS_SIDE && height <= MAX_CANVAS_SIDE;
+        reduced.width = reducedFits ? width : 1;
+        reduced.height = reducedFits ? height : 1;
         blockSums = new Float64Array(width * height * 3);
         blockCounts = new Uint32Array(width * height);
-        reducedPixels = reducedContext.createImageData(width, height);
+        reducedPixels = new ImageData(width, height);
         const data = pixels.data;
         for (let r = 0; r < rows; ++r) {
             const rowBase = Math.floor(r / block) * width;
@@ -290,6 +300,17 @@ export function createOverview(canvas, inset = null) {
         target.putImageData(image, 0, 0, box.left, box.top, box.right - box.left + 1, box.bottom - box.top + 1);
     }
 
+    // The w by h pixels of `image` from (x, y), drawn over the whole canvas:
+    // for a picture larger than a canvas may be.
+    function drawPart(image, x, y, w, h) {
+        const width = Math.max(1, Math.min(Math.ceil(w), image.width - x));
+        const height = Math.max(1, Math.min(Math.ceil(h), image.height - y));
+        if (part.width !== width) part.width = width;
+        if (part.height !== height) part.height = height;
+        partContext.putImageData(image, -x, -y, x, y, width, height);
+        context.drawImage(part, 0, 0, width, height, 0, 0, width * (canvas.width / w), height * (canvas.height / h));
+    }
+
     function draw() {
         scheduled = false;
         if (rows === 0 || cols === 0 || pixels === null) {
@@ -299,19 +320,26 @@ export function createOverview(canvas, inset = null) {
             return;
         }
         if (follow && keepInView(navigator, 3)) cameraChanged();
-        putDirty(pictureContext, pixels, dirty);
+        if (pictureFits) putDirty(pictureContext, pixels, dirty);
         dirty = null;
         context.imageSmoothingEnabled = false;
         context.fillStyle = '#22252e';
         context.fillRect(0, 0, canvas.width, canvas.height);
         if (cell >= 1) {
             const shown = viewCells();
-            context.drawImage(picture, originCol, originRow, shown.cols, shown.rows, 0, 0, canvas.width, canvas.height);
-        } else {
+            if (pictureFits) {
+                context.drawImage(picture, originCol, originRow, shown.cols, shown.rows, 0, 0, canvas.width, canvas.height);
+            } else {
+                drawPart(pixels, originCol, originRow, shown.cols, shown.rows);
+            }
+        } else if (reducedFits) {
             putDirty(reducedContext, reducedPixels, reducedDirty);
             reducedDirty = null;
             context.drawImage(reduced, originCol / block, originRow / block, canvas.width, canvas.height,
                 0, 0, canvas.width, canvas.height);
+        } else {
+            reducedDirty = null;
+            drawPart(reducedPixels, originCol / block, originRow / block, canvas.width, canvas.height);
         }
         const line = Math.max(1, Math.min(3, cell / 5));
         if (rows > PROGRAM_CELLS || cols > PROGRAM_CELLS) {
@@ -401,14 +429,16 @@ export function createOverview(canvas, inset = null) {
     }
 
     // The whole maze in a corner, the view's part outlined; redrawn at most
-    // twice a second (the walk's marks come and go faster than that).
+    // twice a second, and on the largest mazes (whose whole picture takes
+    // longer to scale down) every few seconds.
     function drawInset() {
         if (inset === null) return;
         const whole = fitsWhole();
         inset.hidden = whole;
         if (whole) return;
         const now = performance.now();
-        if (now - lastInset < 500 && inset.width > 1) {
+        const every = Math.max(500, Math.min(4000, (rows * cols) / 8000));
+        if (now - lastInset < every && inset.width > 1) {
             schedule();
             return;
         }
@@ -416,9 +446,13 @@ export function createOverview(canvas, inset = null) {
         const scale = Math.min(INSET / cols, INSET / rows);
         inset.width = Math.max(1, Math.round(cols * scale));
         inset.height = Math.max(1, Math.round(rows * scale));
-        insetContext.imageSmoothingEnabled = true;
-        insetContext.imageSmoothingQuality = 'high';
-        insetContext.drawImage(picture, 0, 0, inset.width, inset.height);
+        if (pictureFits) {
+            insetContext.imageSmoothingEnabled = true;
+            insetContext.imageSmoothingQuality = 'high';
+            insetContext.drawImage(picture, 0, 0, inset.width, inset.height);
+        } else {
+            insetContext.putImageData(sampleWhole(inset.width, inset.height), 0, 0);
+        }
         const shown = viewCells();
         insetContext.strokeStyle = '#d0108a';
         insetContext.lineWidth = 2;
@@ -428,6 +462,22 @@ export function createOverview(canvas, inset = null) {
             insetContext.fillStyle = '#000';
             insetContext.fillRect((navigator % cols) * scale - 2, Math.floor(navigator / cols) * scale - 2, 4, 4);
         }
+    }
+
+    // The whole picture in width by height pixels, a cell a pixel taken from
+    // each pixel's middle.
+    function sampleWhole(width, height) {
+        const image = new ImageData(width, height);
+        for (let y = 0; y < height; ++y) {
+            const row = Math.min(rows - 1, Math.floor(((y + 0.5) * rows) / height));
+            for (let x = 0; x < width; ++x) {
+                const col = Math.min(cols - 1, Math.floor(((x + 0.5) * cols) / width));
+                const from = (row * cols + col) * 4;
+                const to = (y * width + x) * 4;
+                for (let k = 0; k < 4; ++k) image.data[to + k] = pixels.data[from + k];
+            }
+        }
+        return image;
     }
 
     function schedule() {
@@ -444,9 +494,10 @@ export function createOverview(canvas, inset = null) {
             rows = newRows;
             cols = newCols;
             codes = newCodes;
-            picture.width = Math.max(1, cols);
-            picture.height = Math.max(1, rows);
-            pixels = rows * cols > 0 ? pictureContext.createImageData(cols, rows) : null;
+            pictureFits = cols <= MAX_CANVAS_SIDE && rows <= MAX_CANVAS_SIDE;
+            picture.width = pictureFits ? Math.max(1, cols) : 1;
+            picture.height = pictureFits ? Math.max(1, rows) : 1;
+            pixels = rows * cols > 0 ? new ImageData(cols, rows) : null;
             canvas.dataset.rows = String(rows);
             canvas.dataset.cols = String(cols);
             zoom = zoomSizes(Math.max(rows, cols), room());
