@@ -35,6 +35,9 @@ export const CELL_COLOURS = {
     deadEnd: [232, 150, 40],
 };
 export const PROGRAM_CELLS = 30; // the program's 600 by 600 picture, 20 pixels a cell
+// The shortest route's squares: their colour and how far inside the cell.
+export const ROUTE_COLOUR = '#8e24aa';
+export const ROUTE_INSET = 0.1;
 export const ENTRY = { row: 0, col: 3 };
 // Pixels a cell that the camera stops at, zoomed in; below 1, it shows 1/k.
 export const ZOOM_SIZES = [1, 2, 3, 4, 6, 8, 12, 16, 24, 32, 48];
@@ -95,6 +98,8 @@ export function createOverview(canvas, inset = null) {
     let loopCell = -1;
     let showEntry = false;
     let scheduled = false;
+    let guess = -1;           // the student's guess of the last cell, or -1
+    let route = null;         // the shortest route's cells, or null
     // The camera: pixels a cell, and the cell at the view's top left corner.
     let cell = 1;
     let originRow = 0;
@@ -145,10 +150,21 @@ export function createOverview(canvas, inset = null) {
         reducedPixels.data[at + 3] = 255;
     }
 
+    // Every cell at once, a word a pixel: a cell by cell paint of a 4096 by
+    // 4096 maze would hold the page for most of a second.
     function repaintAll() {
         const keep = blockSums;
         blockSums = null;
-        for (let i = 0; i < rows * cols; ++i) paintCell(i);
+        const words = new Uint32Array(pixels.data.buffer, pixels.data.byteOffset, rows * cols);
+        const word = (colour) => new Uint32Array(Uint8ClampedArray.from([colour[0], colour[1], colour[2], 255]).buffer)[0];
+        const byCode = [0, 1, 2, 3].map((code) => word(colourOfCode(code)));
+        const unset = word(colourOfCode(-1));
+        const pathWord = word(CELL_COLOURS.path);
+        const deadEnd = word(CELL_COLOURS.deadEnd);
+        for (let i = 0; i < rows * cols; ++i) {
+            const code = codes[i];
+            words[i] = onPath[i] > 0 ? pathWord : entered[i] ? deadEnd : code >= 0 && code <= 3 ? byCode[code] : unset;
+        }
         blockSums = keep;
         if (block > 1) buildReduced();
     }
@@ -310,10 +326,50 @@ export function createOverview(canvas, inset = null) {
                 Math.min(cols, PROGRAM_CELLS) * cell - line, Math.min(rows, PROGRAM_CELLS) * cell - line);
             context.setLineDash([]);
         }
+        if (route !== null) drawRoute();
         if (loopCell >= 0) markCell(loopCell, '#d0108a', 0.5);
         if (showEntry && ENTRY.row < rows && ENTRY.col < cols) markCell(ENTRY.row * cols + ENTRY.col, '#000', 0.3);
         if (navigator >= 0) markNavigator(navigator);
+        if (guess >= 0) markGuess(guess);
         drawInset();
+    }
+
+    // The shortest route: a square ring inside each of its cells in view, in
+    // its own colour, leaving the middle in the walk's colour; cells too
+    // small for a ring are filled.
+    function drawRoute() {
+        const shown = viewCells();
+        const size = Math.max(cell, 1);
+        const inset = cell * ROUTE_INSET;
+        const width = Math.max(1, cell * 0.12);
+        context.strokeStyle = ROUTE_COLOUR;
+        context.fillStyle = ROUTE_COLOUR;
+        context.lineWidth = width;
+        context.beginPath();
+        for (const index of route) {
+            const row = Math.floor(index / cols);
+            const col = index - row * cols;
+            if (row < originRow || col < originCol || row >= originRow + shown.rows + 1 || col >= originCol + shown.cols + 1) continue;
+            const x = (col - originCol) * cell;
+            const y = (row - originRow) * cell;
+            if (cell < 5) context.fillRect(x, y, size, size);
+            else context.rect(x + inset + width / 2, y + inset + width / 2, cell - 2 * inset - width, cell - 2 * inset - width);
+        }
+        if (cell >= 5) context.stroke();
+    }
+
+    // The guess: a cross over the cell.
+    function markGuess(index) {
+        const { x, y } = cellCentre(index);
+        const half = Math.max(cell, 8) * 0.3;
+        context.strokeStyle = '#c2185b';
+        context.lineWidth = Math.max(1.5, Math.max(cell, 8) * 0.15);
+        context.beginPath();
+        context.moveTo(x - half, y - half);
+        context.lineTo(x + half, y + half);
+        context.moveTo(x + half, y - half);
+        context.lineTo(x - half, y + half);
+        context.stroke();
     }
 
     function cellCentre(index) {
@@ -553,6 +609,16 @@ export function createOverview(canvas, inset = null) {
         }),
         onCameraChange(listener) {
             cameraListener = listener;
+        },
+        // The student's guess ({ row, col }), or null.
+        setGuess(at) {
+            guess = at !== null && at.row < rows && at.col < cols ? at.row * cols + at.col : -1;
+            schedule();
+        },
+        // The shortest route's cells (row * cols + column), or null for none.
+        setRoute(cells) {
+            route = cells;
+            schedule();
         },
         redraw: schedule,
         size: () => ({ rows, cols }),
