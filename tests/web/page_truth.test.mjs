@@ -70,9 +70,12 @@ test('Pause and One step are disabled once the walk is over, and while editing',
     await page.waitForFunction(() => document.body.dataset.state === 'editing');
     assert.equal(await page.locator('#pause').isDisabled(), true);
     assert.equal(await page.locator('#step').isDisabled(), true);
+    // Closed, the maze runs again (at 1x, so that its 2 s start pause is seen): Pause works again.
+    await page.locator('#speed').selectOption('1');
     await page.getByRole('button', { name: 'Close the editor' }).click();
-    await page.waitForFunction(() => !document.getElementById('pause').disabled);
-    await waitForEnd(page);
+    await page.waitForFunction(() => document.body.dataset.state === 'waiting');
+    assert.equal(await page.locator('#pause').isDisabled(), false);
+    assert.equal(await page.locator('#step').isDisabled(), false);
     await page.context().close();
 });
 
