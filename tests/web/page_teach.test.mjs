@@ -460,3 +460,28 @@ test('a lesson link opens in a fresh browser at its step, speed, toggles and pre
             await student.context().close();
         })));
     });
+
+test('axe-core reports nothing with every explanation shown, paused and at the end', { timeout: 60000 }, async () => {
+    const { default: AxeBuilder } = await import('@axe-core/playwright');
+    const violations = async (page) => (await new AxeBuilder({ page }).analyze()).violations.map((v) =>
+        v.id + ': ' + v.help + ' (' + v.nodes.map((n) => n.target.join(' ')).join(', ') + ')');
+    const page = await openPage(setup.browser, setup.site.addMaze('axe.txt', TEACH_MAZES.loop) +
+        '&speed=max&step=9&route=1&compare=1&reveal=1');
+    await pausedAt(page, 9);
+    await page.waitForFunction(() => document.getElementById('route-text').textContent !== '' &&
+        /Breadth-first search/.test(document.getElementById('compare-text').textContent));
+    await page.locator('#lesson').click();
+    await page.locator('#lesson-link').waitFor();
+    assert.deepEqual(await violations(page), []);
+    await page.keyboard.press('Home');
+    await pausedAt(page, 0);
+    await page.locator('#guess-row').fill('3');
+    await page.locator('#guess-col').fill('3');
+    await page.locator('#guess-steps').fill('10');
+    await page.locator('#pause').click();
+    await waitForEnd(page);
+    await page.locator('#guess-result').waitFor();
+    assert.deepEqual(await violations(page), []);
+    assert.deepEqual(page.problems, []);
+    await page.context().close();
+});
