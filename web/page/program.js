@@ -73,13 +73,19 @@ export function wasmMemories() {
     return { count: memories.length, bytes };
 }
 
-// How many program instances the page made and has not yet released.
+// How many program instances the page made and has not yet released,
+// those of predictions in workers counted as two while they run.
 export function liveInstances() {
-    return instanceCount;
+    return instanceCount + 2 * workerPredictions;
 }
 
 export const MAZE_FILE = '/maze2.txt';
 let runtimeFiles = null;
+
+// In a worker: the compiled program and the files the page already has.
+export function useRuntimeFiles(compiled, data) {
+    runtimeFiles = Promise.resolve([compiled, data]);
+}
 
 // The compiled program and the preloaded files, fetched once.
 function loadRuntimeFiles() {
@@ -116,6 +122,9 @@ export async function createProgram(options) {
         {
             noInitialRun: true,
             doNotCaptureKeyboard: true,
+            // A worker has no images to decode the tiles with; its
+            // instances never draw.
+            noImageDecoding: typeof document === 'undefined',
             stdin: () => null,
             stdout: ignoreByte,
             stderr: ignoreByte,
@@ -237,8 +246,46 @@ export function startProgramRun(bytes, hooks) {
 
 // What maze-check would say about the maze `bytes` named `name`: the
 // program's loader and walk in an instance of their own (see
-// page_predict.cpp), and maze-check's report from what they did.
+// page_predict.cpp), and maze-check's report from what they did. The work
+// is done in a worker (predict-worker.js) where the browser has them, so
+// that a large maze's seconds of it hold up nothing; else here.
 export async function predictMaze(bytes, name) {
+    if (typeof Worker === 'function' && typeof document !== 'undefined') {
+        const [compiled, data] = await loadRuntimeFiles();
+        const result = await predictInWorker(bytes, name, compiled, data).catch(() => null);
+        if (result !== null) return result;
+    }
+    return predictInThisThread(bytes, name);
+}
+
+// Predictions under way in workers: each holds up to two instances there.
+let workerPredictions = 0;
+
+function predictInWorker(bytes, name, compiled, data) {
+    return new Promise((resolve, reject) => {
+        const worker = new Worker('predict-worker.js');
+        workerPredictions++;
+        const finish = () => {
+            workerPredictions--;
+            worker.terminate();
+        };
+        worker.onmessage = ({ data: answer }) => {
+            finish();
+            if (answer.error !== undefined) reject(new Error(answer.error));
+            else resolve(answer.prediction);
+        };
+        worker.onerror = (event) => {
+            event.preventDefault();
+            finish();
+            reject(new Error(event.message || 'the prediction worker failed'));
+        };
+        // The maze's bytes are copied: the page keeps its own for the run.
+        worker.postMessage({ bytes: bytes.slice(), name, compiled, data: data.slice(0) });
+    });
+}
+
+// The same, in the thread that calls it.
+export async function predictInThisThread(bytes, name) {
     const fileName = safeFileName(name);
     const streams = { load: '', walk: '', out: '' };
     let phase = 'load';
