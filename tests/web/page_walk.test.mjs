@@ -34,7 +34,8 @@ async function checkAgainstDesktop(page, maze) {
 }
 
 // Each case's timeout is five times its slowest run measured on 2 cores
-// beside 4 busy loops while the rest of the suite ran (the 1x walk: 36.8 s).
+// beside 4 busy loops while the rest of the suite ran (the 1x walk: 36.8 s;
+// the 16x table with its 1x runs beside: 19.4 s).
 test('at 1x, the default, the shipped maze gives the desktop trace and status', { timeout: 185000 }, async () => {
     const page = await openPage(setup.browser, null);
     // Every line the live region (#live) says, from the first.
@@ -65,7 +66,7 @@ test('at 1x, the default, the shipped maze gives the desktop trace and status', 
     await page.context().close();
 });
 
-test('at 16x the table gives the desktop traces and statuses, only sooner', { timeout: 70000, concurrency: true },
+test('at 16x the table gives the desktop traces and statuses, only sooner', { timeout: 100000, concurrency: true },
     async (t) => {
         const generated = await runMazeGen(['--seed', '5', '--rows', '7', '--cols', '11', '--algorithm', 'kruskal',
             '--braid', '50']);
@@ -85,7 +86,7 @@ test('at 16x the table gives the desktop traces and statuses, only sooner', { ti
             // as busy for both. Not a bound on the wall clock: on 2 cores beside 4
             // busy loops the 16x runs took up to 3.1 s, more than the 1x pauses
             // alone. A walk that ends while loading pauses at no speed.
-            await waitForEnd(atOnce, 60);
+            await waitForEnd(atOnce, 100);
             const took = parseFloat(await text(page, 'elapsed'));
             const tookAt1x = parseFloat(await text(atOnce, 'elapsed'));
             if ((desktop.stderr.match(/pos x:/g) || []).length > 0) {

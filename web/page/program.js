@@ -6,7 +6,7 @@
 //     const run = startProgramRun(bytes, {
 //         canvas, stdout(byte), stderr(byte), onExit(status),
 //         pageDelay(milliseconds, isStart) -> Promise (true ends the run),
-//         pageStep(row, col, arrival, code, number, depth, loopOn) });
+//         pageStep(row, col, arrival, code, number, depth, loopOn), pageTry(row, col, direction, result) });
 //     await run.started;        // main is running (rejects if the instance cannot be had)
 //     run.showPicture();        // the program's latest picture on the canvas now
 //     run.release();            // given up: the instance goes, its listeners with it
@@ -226,6 +226,7 @@ export function startProgramRun(bytes, hooks) {
         pageDelay: hooks.pageDelay,
         pageStep: hooks.pageStep,
         pageLoopRule: hooks.pageLoopRule,
+        pageTry: hooks.pageTry || (() => {}),
     }).then((made) => {
         program = made;
         if (givenUp) {
@@ -234,6 +235,7 @@ export function startProgramRun(bytes, hooks) {
         }
         program.FS.writeFile(MAZE_FILE, bytes);
         program.ccall('pageWatchWalk', null, [], []);
+        program.ccall('pageWatchTries', null, [], []);
         program.ccall('pageBlitDeferUpdates', null, ['number'], [1]);
         const instance = program;
         // Everything SDL adds, it adds in main before the first pause.
@@ -389,4 +391,35 @@ export async function generateMazeBytes(options) {
     } finally {
         releaseProgram(program);
     }
+}
+
+// maze-check's shortest route and its breadth-first search on the grid
+// (`codes`: rows * cols, -1 unset), in an instance of its own (page_route.cpp):
+// { length (-1 none, -2 no memory), endRow, endCol, visited, cells (the
+// route's, row * cols + column), reached (every cell in the order it joined
+// the search's queue), queuedAtTake (per cell taken, how many had joined
+// before it was taken) }.
+export async function findShortestRoute(rows, cols, codes) {
+    const reached = [];
+    const queuedAtTake = [];
+    const cells = [];
+    let done = null;
+    const program = await createProgram({
+        pageRoute: {
+            reached: (cell) => reached.push(cell),
+            taken: () => queuedAtTake.push(reached.length),
+            onRoute: (cell) => cells.push(cell),
+            done: (length, endRow, endCol, visited) => {
+                done = { length, endRow, endCol, visited };
+            },
+        },
+    });
+    try {
+        withHeapBytes(program, new Uint8Array(codes.buffer, codes.byteOffset, codes.length), (pointer) =>
+            program.ccall('pageShortestRoute', null, ['number', 'number', 'number'], [rows, cols, pointer]));
+    } finally {
+        releaseProgram(program);
+    }
+    return Object.assign(done, { cells: Uint32Array.from(cells), reached: Uint32Array.from(reached),
+        queuedAtTake: Uint32Array.from(queuedAtTake) });
 }
