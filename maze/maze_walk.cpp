@@ -14,6 +14,7 @@
 #ifdef __EMSCRIPTEN__
 MazeWalkWatcher gMazeWalkWatcher = nullptr;
 MazeLoopRuleWatcher gMazeLoopRuleWatcher = nullptr;
+MazeTryWatcher gMazeTryWatcher = nullptr;
 #endif
 
 namespace {
@@ -127,6 +128,17 @@ private:
 // The walk
 // ---------------------------------------------------------------------------
 
+// Hands a step to the web page's watcher; nothing on the desktop.
+void watchStep(const MazeStep& step, size_t depth)
+{
+#ifdef __EMSCRIPTEN__
+    if (gMazeWalkWatcher != nullptr) gMazeWalkWatcher(step, depth);
+#else
+    (void)step;
+    (void)depth;
+#endif
+}
+
 // Per cell: bit `arrival` set while (cell, arrival) is on the current path;
 // ENTERED once the cell has been entered in this walk.
 const unsigned char ENTERED = 0x10;
@@ -151,6 +163,7 @@ public:
         if (!isInside(row, col)) {
             MazeStep step = {row, col, arrival, CELL_UNSET, 0, false};
             result.steps = 1;
+            watchStep(step, 1);
             result.end = onStep(maze, step, context) ? WALK_OUTSIDE : WALK_STOPPED;
         } else if (allocateMarks() && enter(row, col, arrival, maze.cell(row, col))) {
             walkFrom(row, col);
@@ -208,7 +221,11 @@ private:
                 int nextCol = col;
                 moveAlong(direction, 1, nextRow, nextCol);
                 int code = CELL_UNSET;
-                if (mayEnter(nextRow, nextCol, direction, code)) {
+                bool open = mayEnter(nextRow, nextCol, direction, code);
+#ifdef __EMSCRIPTEN__
+                if (gMazeTryWatcher != nullptr) reportTry(row, col, direction, nextRow, nextCol, code, open);
+#endif
+                if (open) {
                     going = enter(nextRow, nextCol, direction, code);
                     row = nextRow;
                     col = nextCol;
@@ -228,6 +245,36 @@ private:
             open = (code == CELL_EMPTY || code == CELL_FINISH) && !loopRuleRefuses(row, col, direction);
         }
         return open;
+    }
+
+    // The try from (row, col) along `direction` into (nextRow, nextCol), by
+    // the first of mayEnter's tests that failed, to the web page's watcher.
+    // Reads only what mayEnter read: the code it read, and the marks of a
+    // cell inside the grid.
+    void reportTry(int row, int col, MoveDirection direction, int nextRow, int nextCol, int code, bool open)
+    {
+        MazeTryResult result = TRY_OPEN;
+        if (!isInside(nextRow, nextCol)) {
+            result = TRY_OUTSIDE;
+        } else if (direction == reverseOf(path.top())) {
+            result = TRY_BACK;
+        } else if (code == CELL_START) {
+            result = TRY_START;
+        } else if (code == CELL_WALL) {
+            result = TRY_WALL;
+        } else if (code != CELL_EMPTY && code != CELL_FINISH) {
+            result = TRY_UNSET;
+        } else if (!open) {
+            bool ownWay = (marks[indexOf(nextRow, nextCol)] & (1u << direction)) != 0;
+            result = ownWay ? TRY_REFUSED : TRY_CLOSED;
+        }
+#ifdef __EMSCRIPTEN__
+        gMazeTryWatcher(row, col, direction, result);
+#else
+        (void)row;
+        (void)col;
+        (void)result;
+#endif
     }
 
     bool loopRuleRefuses(int row, int col, MoveDirection direction)
@@ -258,9 +305,7 @@ private:
             marks[indexOf(row, col)] |= (unsigned char)(ENTERED | (1u << arrival));
             MazeStep step = {row, col, arrival, code, result.steps, result.loopRuleStep >= 0};
             result.steps++;
-#ifdef __EMSCRIPTEN__
-            if (gMazeWalkWatcher != nullptr) gMazeWalkWatcher(step, path.size());
-#endif
+            watchStep(step, path.size());
             if (!onStep(maze, step, context)) {
                 result.end = WALK_STOPPED;
                 going = false;

@@ -87,12 +87,25 @@ MazeWalkResult walkMaze(Maze& maze, int row, int col, MoveDirection arrival, Maz
 // The web page's view of the walk: when set, called with every step as it
 // is entered, before the step function, with the number of cells on the
 // path from the entry to it (1 for the entry). Only the web build defines
-// and calls the two watchers; the desktop program has neither.
+// and calls the three watchers; the desktop program has none.
 typedef void (*MazeWalkWatcher)(const MazeStep& step, size_t depth);
 extern MazeWalkWatcher gMazeWalkWatcher;
 // When set, called once a walk when the loop rule switches on, with the
 // cell the refused step would have entered and that step's number.
 typedef void (*MazeLoopRuleWatcher)(int row, int col, long long stepNumber);
 extern MazeLoopRuleWatcher gMazeLoopRuleWatcher;
+
+// What one try of a neighbour met, by the first of the walk's tests it
+// failed: not inside the grid, the way straight back (not tried further),
+// a start, wall or unset cell, the loop rule's refusal of a step onto its
+// own way (the pair is on the current path), a cell the loop rule has
+// closed (entered before, once the rule is on); or an open cell, entered.
+enum MazeTryResult { TRY_OUTSIDE, TRY_BACK, TRY_WALL, TRY_START, TRY_UNSET, TRY_REFUSED, TRY_CLOSED, TRY_OPEN };
+// When set, called for every neighbour the walk tries, in the order tried,
+// with the cell tried from and the direction of the step: after the step
+// into that cell has been reported, or after a return to it. An open try is
+// followed by the report of the step it makes.
+typedef void (*MazeTryWatcher)(int row, int col, MoveDirection direction, MazeTryResult result);
+extern MazeTryWatcher gMazeTryWatcher;
 
 #endif  // MAZE_WALK_H

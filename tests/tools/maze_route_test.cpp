@@ -115,18 +115,19 @@ TEST(MazeRouteTest, FollowsTheWalksRulesOnHandMadeGrids)
         std::vector<std::string> rows;
         long long cells;
         int endRow, endCol;
+        long long visited;  // cells the search takes from its queue
     };
     const RouteCase cases[] = {
-        {"the entry is a finish", {"***f", "****"}, 1, 0, 3},
-        {"a finish below", {"*** ", "***f"}, 2, 1, 3},
-        {"walls in the way", {"*** ", "****", "***f"}, -1, -1, -1},
-        {"a start cell is never entered", {"*** ", "***s", "***f"}, -1, -1, -1},
-        {"an unset cell is never entered", {"*** ", "***?", "***f"}, -1, -1, -1},
-        {"the entry is entered whatever it holds", {"***s", "*  f"}, 2, 1, 3},
-        {"a wall entry walks on", {"****", "***f"}, 2, 1, 3},
-        {"the nearer of two finishes", {"f    ", "**** ", "**** ", "****f"}, 4, 0, 0},
-        {"around a block", {"***  ", "**** ", "***f "}, 5, 2, 3},
-        {"the edge of the grid holds it in", {"*** ", "f** "}, -1, -1, -1},
+        {"the entry is a finish", {"***f", "****"}, 1, 0, 3, 1},
+        {"a finish below", {"*** ", "***f"}, 2, 1, 3, 2},
+        {"walls in the way", {"*** ", "****", "***f"}, -1, -1, -1, 1},
+        {"a start cell is never entered", {"*** ", "***s", "***f"}, -1, -1, -1, 1},
+        {"an unset cell is never entered", {"*** ", "***?", "***f"}, -1, -1, -1, 1},
+        {"the entry is entered whatever it holds", {"***s", "*  f"}, 2, 1, 3, 2},
+        {"a wall entry walks on", {"****", "***f"}, 2, 1, 3, 2},
+        {"the nearer of two finishes", {"f    ", "**** ", "**** ", "****f"}, 4, 0, 0, 6},
+        {"around a block", {"***  ", "**** ", "***f "}, 5, 2, 3, 5},
+        {"the edge of the grid holds it in", {"*** ", "f** "}, -1, -1, -1, 2},
     };
     for (const RouteCase& tc : cases) {
         SCOPED_TRACE(tc.name);
@@ -135,11 +136,32 @@ TEST(MazeRouteTest, FollowsTheWalksRulesOnHandMadeGrids)
         EXPECT_EQ(route.cells, tc.cells);
         EXPECT_EQ(route.endRow, tc.endRow);
         EXPECT_EQ(route.endCol, tc.endCol);
+        EXPECT_EQ(route.visited, tc.visited);
         EXPECT_EQ(route.cells, plainRoute(tc.rows)) << "the plain search disagrees with the table";
         expectMarkedChain(tc.rows, record, route);
     }
     std::vector<unsigned char> narrow = recordOf({"* f"});
     EXPECT_EQ(findShortestRoute(1, 3, &narrow).cells, -1) << "an entry outside the grid has no route";
+}
+
+// The watcher sees the search as it runs: each cell as it joins the queue,
+// neighbours in the walk's order, and as it is taken, up to the finish.
+TEST(MazeRouteTest, WatcherSeesCellsReachedAndTakenInTheSearchsOrder)
+{
+    struct Seen {
+        std::vector<unsigned> reached;
+        std::vector<unsigned> taken;
+    } seen;
+    MazeRouteWatcher watcher;
+    watcher.reached = [](unsigned cell, void* context) { static_cast<Seen*>(context)->reached.push_back(cell); };
+    watcher.taken = [](unsigned cell, void* context) { static_cast<Seen*>(context)->taken.push_back(cell); };
+    watcher.context = &seen;
+    const std::vector<std::string> rows = {"f    ", "**** ", "**** ", "****f"};
+    std::vector<unsigned char> record = recordOf(rows);
+    const MazeRoute route = findShortestRoute(4, 5, &record, &watcher);
+    EXPECT_EQ(seen.reached, (std::vector<unsigned>{3, 2, 4, 1, 9, 0, 14}));
+    EXPECT_EQ(seen.taken, (std::vector<unsigned>{3, 2, 4, 1, 9, 0}));
+    EXPECT_EQ(route.visited, (long long)seen.taken.size());
 }
 
 TEST(MazeRouteTest, ProbesRouteMatchesAPlainSearchOnRandomMazes)

@@ -35,7 +35,7 @@ test('Tab reaches every control in order, each with a visible focus', { timeout:
     const page = await openPage(setup.browser, setup.site.url + '?paused=1');
     await page.waitForFunction(() => document.body.dataset.state === 'paused');
     const reached = [];
-    for (let i = 0; i < 12; ++i) {
+    for (let i = 0; i < 24; ++i) {
         await page.keyboard.press('Tab');
         reached.push(await page.evaluate(() => {
             const el = document.activeElement;

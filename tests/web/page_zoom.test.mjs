@@ -22,7 +22,7 @@ const generated = (size) => setup.site.url + '?seed=11&rows=' + size + '&cols=' 
 
 test('the navigator is drawn at least 6 px and stays in view while it walks', { timeout: 120000, concurrency: true },
     async (t) => {
-        await Promise.all([200, 1024, 2048].map((size) => t.test(size + ' by ' + size, async () => {
+        await Promise.all([200, 1024, 4096].map((size) => t.test(size + ' by ' + size, async () => {
             const page = await openPage(setup.browser, generated(size) + '&speed=max&paused=1');
             await page.waitForFunction(() => document.body.dataset.state === 'paused' &&
                 document.getElementById('overview').dataset.cell !== undefined, null, { timeout: 60000 });

@@ -114,7 +114,9 @@ json route(const MazeProbe& probe)
 {
     json shortest = nullptr;
     if (probe.routeKnown && probe.routeCells > 0) {
-        shortest = {{"cells", probe.routeCells}, {"finish", cellAt(probe.routeEndRow, probe.routeEndCol)}};
+        shortest = {{"cells", probe.routeCells},
+                    {"finish", cellAt(probe.routeEndRow, probe.routeEndCol)},
+                    {"visited", probe.routeVisited}};
     }
     return shortest;
 }

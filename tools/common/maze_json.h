@@ -17,7 +17,7 @@
 //      "steps": 201, "finish": {"row": 29, "col": 23}, null unless reached
 //      "loop_rule_step": null,                         or the step, as in the text
 //      "time_seconds": 32.4,
-//      "shortest_route": {"cells": 158, "finish": {"row": 29, "col": 23}},
+//      "shortest_route": {"cells": 158, "finish": {"row": 29, "col": 23}, "visited": 222},
 //      "index_error_source": null}                     or where the character stands
 // The outcome's kind is one of "finish", "returns", "index_error_loading",
 // "index_error_entry", "no_memory" and "unknown"; its text is the text

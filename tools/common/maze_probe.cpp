@@ -253,6 +253,7 @@ void finishProbe(const ProbeSource& source, MazeProbe* probe)
         probe->routeCells = route.cells;
         probe->routeEndRow = route.endRow;
         probe->routeEndCol = route.endCol;
+        probe->routeVisited = route.visited;
     }
     if (source.fd >= 0) {
         scanMazeDescriptor(source.fd, &probe->unknown, &probe->indexErrorSource);

@@ -121,6 +121,7 @@ struct MazeProbe {
     long long routeCells = -1;
     int routeEndRow = -1;
     int routeEndCol = -1;
+    long long routeVisited = 0;  // cells the route's breadth-first search took from its queue
 
     // Read from the file: the characters that set no cell, in the order of
     // their first place, and where a mapped character past the last column

@@ -29,8 +29,10 @@ bool isFinish(unsigned char cell)
 
 }  // namespace
 
-MazeRoute findShortestRoute(int rows, int cols, std::vector<unsigned char>* record)
+MazeRoute findShortestRoute(int rows, int cols, std::vector<unsigned char>* record, const MazeRouteWatcher* watcher)
 {
+    const MazeRouteWatcher none;
+    const MazeRouteWatcher& watch = watcher != nullptr ? *watcher : none;
     MazeRoute route;
     std::vector<unsigned char>& cells = *record;
     const size_t count = (size_t)rows * (size_t)cols;
@@ -53,9 +55,12 @@ MazeRoute findShortestRoute(int rows, int cols, std::vector<unsigned char>* reco
     size_t tail = 0;
     queue[tail++] = entry;
     from[entry] = 4;  // the entry: no way back
+    if (watch.reached != nullptr) watch.reached(entry, watch.context);
     long long found = -1;
     while (head < tail && found < 0) {
         const uint32_t at = queue[head++];
+        route.visited++;
+        if (watch.taken != nullptr) watch.taken(at, watch.context);
         if (isFinish(cells[at])) {
             found = at;
         } else {
@@ -69,6 +74,7 @@ MazeRoute findShortestRoute(int rows, int cols, std::vector<unsigned char>* reco
                 if (from[next] == NOT_REACHED && mayEnter(cells[next])) {
                     from[next] = (unsigned char)d;
                     queue[tail++] = next;
+                    if (watch.reached != nullptr) watch.reached(next, watch.context);
                 }
             }
         }

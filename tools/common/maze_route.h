@@ -26,11 +26,23 @@ struct MazeRoute {
     long long cells = -1;  // -1: no finish reachable; -2: no memory for the search
     int endRow = -1;
     int endCol = -1;
+    long long visited = 0;  // cells the search took from its queue, the finish it stops at included
+};
+
+// Watches the search, for a page that shows it step by step: reached(cell)
+// when a cell joins the queue (the entry first), taken(cell) when the search
+// takes it from the queue to look at its neighbours; cells are row * cols +
+// column. Either may be null.
+struct MazeRouteWatcher {
+    void (*reached)(unsigned cell, void* context) = nullptr;
+    void (*taken)(unsigned cell, void* context) = nullptr;
+    void* context = nullptr;
 };
 
 // Finds the route over `record` (rows * cols bytes, as MazeProbe::cellRecord)
 // and sets MAZE_CELL_ON_ROUTE on its cells (clearing it elsewhere). An entry
-// cell outside the grid has no route.
-MazeRoute findShortestRoute(int rows, int cols, std::vector<unsigned char>* record);
+// cell outside the grid has no route. `watcher`, when given, sees the search.
+MazeRoute findShortestRoute(int rows, int cols, std::vector<unsigned char>* record,
+                            const MazeRouteWatcher* watcher = nullptr);
 
 #endif  // MAZE_ROUTE_H

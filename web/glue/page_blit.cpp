@@ -163,8 +163,7 @@ long long tileCellOf(long long tx, long long ty, long long w, long long h)
             grid = TileGrid{w, h, cols, rows, grid.cells};
         }
     }
-    if (grid.cells == nullptr || w != grid.tileW || h != grid.tileH || tx < 0 || ty < 0 || tx % w != 0 ||
-        ty % h != 0) {
+    if (grid.cells == nullptr || w != grid.tileW || h != grid.tileH || tx < 0 || ty < 0 || tx % w != 0 || ty % h != 0) {
         return -1;
     }
     long long col = tx / w;
@@ -387,7 +386,7 @@ void pageBlitCanvasChanged(SDL_Surface* surface)
 // The screen's update: its copy goes on the canvas now, or at the next
 // animation frame when updates are deferred (a later picture of the same
 // frame replaces it unseen).
-void showUpdate(SDL_Surface* surface)
+void showUpdate(const SDL_Surface* surface)
 {
     forgetStates();
     if (deferUpdates && surface != nullptr && surface == screen.surface) {

@@ -114,6 +114,7 @@ void addShortestRoute(const signed char* codes, MazeProbe* probe)
     probe->routeCells = route.cells;
     probe->routeEndRow = route.endRow;
     probe->routeEndCol = route.endCol;
+    probe->routeVisited = route.visited;
 }
 
 }  // namespace

@@ -47,6 +47,7 @@
 import { byId, plural } from './util.js';
 import { liveInstances, predictMaze, startProgramRun } from './program.js';
 import { createPaceMeter, formatDuration, speedWords } from './pace.js';
+import { createWalkRecord } from './walk-record.js';
 
 let yieldChannel = null;
 const yieldWaiters = [];
@@ -72,7 +73,7 @@ const STATE_WORDS = {
     walking: () => 'Walking',
 };
 
-export function createController(panel, view) {
+export function createController(panel, view, teach) {
     let state = 'loading';
     let run = null;           // the current run; callbacks of any other are ignored
     let paused = false;
@@ -87,6 +88,10 @@ export function createController(panel, view) {
     let awaited = false;      // loading a maze that is still being fetched or generated
     // What a pause of a run that was given up answers: end the program.
     const endRun = Promise.resolve(true);
+    let openAt = -1;          // ?step=N: the next run holds at step N
+    // What the timeline knows of the maze walked now: the furthest step any
+    // of its runs has shown, and its steps once a run has ended (-1 before).
+    let known = { bytes: null, furthest: 0, endSteps: -1 };
 
     function setState(next) {
         const changed = next !== state;
@@ -110,6 +115,17 @@ export function createController(panel, view) {
         return STATE_WORDS[state]();
     }
 
+    // How the walk ended, for the narration and the stack; null while it goes on.
+    function endOf(owner) {
+        if (owner.exitStatus === null) return null;
+        const size = view.size();
+        const first = owner.walk.stepCount > 0 ? owner.walk.step(0) : null;
+        const entryOutside = first !== null && owner.walk.stepCount === 1 &&
+            (first.row >= size.rows || first.col >= size.cols);
+        return { reachedFinish: owner.exitStatus === 0 && owner.lastCode === 3, status: owner.exitStatus,
+            steps: owner.stepsDone, entryOutside, rows: size.rows, cols: size.cols };
+    }
+
     function refresh() {
         refreshQueued = false;
         panel.showState(words());
@@ -117,6 +133,11 @@ export function createController(panel, view) {
         if (run !== null) {
             panel.showStep(run.stepsDone, run.lastCell);
             panel.showElapsed(((run.endTime || performance.now()) - run.startTime) / 1000);
+            if (run.bytes === known.bytes) known.furthest = Math.max(known.furthest, run.stepsDone);
+            panel.showTimeline(run.stepsDone, known.endSteps >= 0 ? known.endSteps : known.furthest);
+            if (teach && state !== 'loading' && !run.racing) {
+                teach.show(run.walk, run.stepsDone, endOf(run), { speed: speedFactor(), paused });
+            }
             // At full speed the estimate follows the pace, every few seconds.
             const now = performance.now();
             if (state === 'walking' && speedFactor() === Infinity && now - run.estimateShown > ESTIMATE_EVERY_MS) {
@@ -163,14 +184,25 @@ export function createController(panel, view) {
 
     // ---- The program's callbacks ------------------------------------------
 
+    // The timeline's hold: a racing run stops at the pause of its step.
+    function holdIfThere(owner) {
+        if (owner.racing && owner.stepsDone === owner.holdAt) {
+            owner.racing = false;
+            owner.holdAt = -1;
+            paused = true;
+            setState('paused');
+        }
+    }
+
     async function pageDelay(owner, milliseconds, isStart) {
         if (owner !== run) return endRun;
+        if (!isStart) holdIfThere(owner);
         // The picture of this step is on the canvas before any wait; as fast
-        // as it draws, it goes there once a frame.
-        if (paused || speedFactor() !== Infinity) owner.program.showPicture();
+        // as it draws (and while the timeline races), it goes there once a frame.
+        if (paused || (!owner.racing && speedFactor() !== Infinity)) owner.program.showPicture();
         if (isStart) {
             owner.inStart = true;
-            setState(paused ? 'paused' : 'waiting');
+            setState(paused ? 'paused' : owner.racing ? 'walking' : 'waiting');
         }
         let remaining = milliseconds;
         let last = performance.now();
@@ -187,14 +219,14 @@ export function createController(panel, view) {
                 last = performance.now();
                 continue;
             }
-            const speed = speedFactor();
+            const speed = owner.racing ? Infinity : speedFactor();
             if (speed === Infinity || remaining <= 0) break;
             await waitForChange(Math.min(remaining / speed, 100));
             const now = performance.now();
             remaining -= (now - last) * speed;
             last = now;
         }
-        if (speedFactor() === Infinity && performance.now() - lastYield > 16) {
+        if ((owner.racing || speedFactor() === Infinity) && performance.now() - lastYield > 16) {
             // As fast as it draws: the browser gets its turn once a frame
             // (a message, which no timer clamping delays).
             await yieldToBrowser();
@@ -215,9 +247,15 @@ export function createController(panel, view) {
     function pageStep(owner, row, col, arrival, code, number, depth, loopRuleOn) {
         if (owner !== run) return;
         owner.steps.push([row, col, arrival, depth, loopRuleOn ? 1 : 0]);
+        owner.walk.addStep(row, col, arrival, depth, loopRuleOn);
         owner.lastCell = { row, col };
         owner.lastCode = code;
         view.step(row, col, depth);
+    }
+
+    function pageTry(owner, row, col, direction, result) {
+        if (owner !== run) return;
+        owner.walk.addTry(row, col, direction, result);
     }
 
     function pageLoopRule(owner, row, col, number) {
@@ -233,9 +271,15 @@ export function createController(panel, view) {
         panel.output.flush(true);
         owner.endTime = performance.now();
         owner.exitStatus = status;
+        owner.racing = false;
+        if (owner.bytes === known.bytes) known.endSteps = owner.stepsDone;
         panel.showStatus(String(status));
         const reached = status === 0 && owner.lastCode === 3;
         view.endWalk(reached);
+        if (teach) {
+            teach.ended({ row: owner.lastCell ? owner.lastCell.row : 0, col: owner.lastCell ? owner.lastCell.col : 0,
+                steps: owner.stepsDone, reachedFinish: reached });
+        }
         clearInterval(clock);
         const end = (reason) => {
             if (owner !== run) return;
@@ -357,7 +401,9 @@ export function createController(panel, view) {
     }
 
     // Runs the program on `bytes` (a maze file named `name`) in a fresh instance.
-    function startRun(bytes, name, label) {
+    // options.holdAt: race at full speed to that step and hold there (the
+    // timeline); options.prediction: the same maze's, kept.
+    function startRun(bytes, name, label, options = {}) {
         // A maze that had to be fetched or generated (setLoading) keeps the
         // Pause or One step pressed while it came; any other run starts afresh.
         const keepPresses = awaited;
@@ -367,19 +413,27 @@ export function createController(panel, view) {
         else paused = panel.startsPaused();
         if (editing !== null) editing.close();
         clearReadouts();
+        if (teach) teach.reset();
         panel.showName(label || name);
-        panel.showPrediction(['Working it out.'], '');
+        if (known.bytes !== bytes) known = { bytes, furthest: 0, endSteps: -1 };
+        let holdAt = options.holdAt !== undefined ? options.holdAt : -1;
+        if (openAt >= 0) {
+            holdAt = openAt;
+            openAt = -1;
+        }
         const owner = {
-            bytes, name, grid: null, steps: [], stepsDone: 0, lastCell: null, lastCode: -1, loopStep: -1, loopCell: null,
+            bytes, name, label: label || name, walk: createWalkRecord(), holdAt, racing: holdAt >= 0,
+            grid: null, steps: [], stepsDone: 0, lastCell: null, lastCode: -1, loopStep: -1, loopCell: null,
             inStart: false, startTime: performance.now(), endTime: 0, exitStatus: null, verdict: '', program: null,
             pace: createPaceMeter(), estimateShown: 0,
         };
         run = owner;
+        if (owner.racing) paused = false;
         setState('loading');
         // The view shows no grid until this maze's arrives (never the last
         // maze's); the steps the walk took meanwhile are shown then.
         view.setMaze(0, 0, new Int8Array(0));
-        owner.prediction = predictMaze(bytes, name);
+        owner.prediction = options.prediction || predictMaze(bytes, name);
         owner.prediction.then((p) => {
             if (owner !== run) return;
             owner.grid = p.loaded;
@@ -388,6 +442,7 @@ export function createController(panel, view) {
             for (const [row, col, , depth] of owner.steps) view.step(row, col, depth);
             if (owner.loopCell !== null) view.markLoopRule(owner.loopCell.row, owner.loopCell.col);
             if (owner.exitStatus !== null) view.endWalk(owner.exitStatus === 0 && owner.lastCode === 3);
+            if (teach) teach.setMaze(owner.bytes, p.loaded);
         }, () => {});
         showPrediction();
         owner.program = startProgramRun(bytes, {
@@ -401,6 +456,7 @@ export function createController(panel, view) {
             pageDelay: (milliseconds, isStart) => pageDelay(owner, milliseconds, isStart),
             pageStep: (...args) => pageStep(owner, ...args),
             pageLoopRule: (...args) => pageLoopRule(owner, ...args),
+            pageTry: (...args) => pageTry(owner, ...args),
         });
         owner.program.started.catch((error) => {
             if (owner === run) {
@@ -422,9 +478,53 @@ export function createController(panel, view) {
         setState('finished');
     }
 
+    // Pause and One step take the walk from the timeline's race where it is.
+    function stopRacing() {
+        if (run !== null && run.racing) {
+            run.racing = false;
+            run.holdAt = -1;
+        }
+    }
+
+    // The timeline: the walk as it stood once `target` steps had finished.
+    // Ahead of the step shown, the run goes on at full speed and holds there;
+    // behind it, a fresh instance does the same from the start (the program
+    // is deterministic, so its picture of that step is the one it drew).
+    function goToStep(target) {
+        if (run === null || state === 'editing' || state === 'loading') return;
+        const last = known.endSteps >= 0 ? known.endSteps : known.furthest;
+        const step = Math.max(0, Math.min(Math.round(target), last));
+        if (run.exitStatus === null && step >= run.stepsDone) {
+            if (step === run.stepsDone && !run.racing) return;
+            run.holdAt = step;
+            run.racing = true;
+            paused = false;
+            if (step === run.stepsDone) holdIfThere(run);
+            else if (!run.inStart) setState('walking');
+            notify();
+        } else if (step !== run.stepsDone || run.exitStatus === null) {
+            const ending = known.endSteps >= 0 && step === known.endSteps;
+            startRun(run.bytes, run.name, run.label, { holdAt: ending ? Infinity : step, prediction: run.prediction });
+        }
+    }
+
     return {
         startRun,
         refuse,
+        goToStep,
+        stepBack() {
+            if (run !== null) goToStep(run.stepsDone - 1);
+        },
+        goToStart() {
+            goToStep(0);
+        },
+        goToEnd() {
+            if (run !== null && known.endSteps >= 0) goToStep(known.endSteps);
+        },
+        // ?step=N: the next run opens paused at step N.
+        openAtStep(step) {
+            openAt = step;
+        },
         setLoading(name) {
             giveUpRun();
             paused = panel.startsPaused();
@@ -438,6 +538,7 @@ export function createController(panel, view) {
         },
         togglePause() {
             if (state === 'editing' || state === 'finished') return;
+            stopRacing();
             paused = !paused;
             if (paused) {
                 if (state === 'waiting' || state === 'walking') setState('paused');
@@ -449,6 +550,7 @@ export function createController(panel, view) {
         },
         oneStep() {
             if (state === 'editing' || state === 'finished') return;
+            stopRacing();
             if (!paused) {
                 paused = true;
                 if (state === 'waiting' || state === 'walking') setState('paused');
@@ -498,6 +600,8 @@ export function createController(panel, view) {
                 cols: size.cols,
                 codes: Array.from(view.codes()),
                 steps: run ? run.steps.slice() : [],
+                // For each step, the tries made after it and before the next.
+                tries: run ? run.walk.allTries() : [],
                 stepsDone: run ? run.stepsDone : 0,
                 exitStatus: run ? run.exitStatus : null,
                 reachedFinish: run ? run.exitStatus === 0 && run.lastCode === 3 : false,

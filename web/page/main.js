@@ -11,17 +11,21 @@
 // maze-gen takes them; 30 by 30, depth-first, no braid unless given); else
 // the maze shipped with the page. ?speed=<factor> (0.25, 0.5, 1, 2, 4, 16
 // or max) starts at that speed, ?paused=1 starts paused before the first
-// step.
+// step. A lesson link (lesson.js) adds ?step=N, which opens paused at step
+// N, ?narration=, ?stack=, ?route= and ?compare= (1 shows, 0 hides) and
+// ?reveal=1, which opens the prediction.
 
-import { byId } from './util.js';
-import { MAZE_FILE, createProgram, generateMazeBytes, releaseProgram, routeUnloadToPagehide, wasmMemories }
-    from './program.js';
+import { byId, bytesToText } from './util.js';
+import { MAZE_FILE, createProgram, generateMazeBytes, releaseProgram, routeUnloadToPagehide, wasmMemories,
+    findShortestRoute } from './program.js';
 import { createOverview } from './view.js';
 import { createOverviewControls } from './overview.js';
 import { createPanel } from './panel.js';
 import { createEditor } from './editor.js';
-import { sharedMazeBytes } from './share.js';
+import { sharedMazeBytes, shareLink, SHARE_LIMIT } from './share.js';
 import { createController } from './controller.js';
+import { createTeachPanel } from './teach-panel.js';
+import { lessonQuery, readLesson } from './lesson.js';
 
 // Made by startPage, once the document is there.
 let view = null;
@@ -33,6 +37,9 @@ let editor = null;
 // runs only if nothing was chosen meanwhile, so a file chosen while the
 // page loads is not replaced by the address's maze.
 let latestChoice = 0;
+// The maze the address names, once run: a lesson link for it keeps the
+// address's way to it; any other maze goes into the link's fragment.
+let addressBytes = null;
 function choose() {
     latestChoice += 1;
     return latestChoice;
@@ -84,7 +91,10 @@ async function runGenerated(params, choice = choose()) {
     const made = await generateMazeBytes(g);
     if (choice !== latestChoice) return;
     if (made.problem !== undefined) controller.refuse('Cannot generate the maze: ' + made.problem + '.', name);
-    else controller.startRun(made.bytes, 'generated-' + g.seed + '.txt', name);
+    else {
+        addressBytes = made.bytes;
+        controller.startRun(made.bytes, 'generated-' + g.seed + '.txt', name);
+    }
 }
 
 async function runFromAddress() {
@@ -101,13 +111,17 @@ async function runFromAddress() {
         }
         if (choice !== latestChoice) return;
         if (shared !== null) {
+            addressBytes = shared;
             controller.startRun(shared, 'shared-maze.txt', 'a shared maze');
         } else if (url !== null && url !== '') {
             controller.setLoading(url);
             const response = await fetch(url, { cache: 'no-store' });
             if (!response.ok) throw new Error(response.status + ' ' + response.statusText);
             const bytes = new Uint8Array(await response.arrayBuffer());
-            if (choice === latestChoice) controller.startRun(bytes, url, url);
+            if (choice === latestChoice) {
+                addressBytes = bytes;
+                controller.startRun(bytes, url, url);
+            }
         } else if (params.get('seed') !== null) {
             await runGenerated(params, choice);
         } else {
@@ -115,7 +129,10 @@ async function runFromAddress() {
             const program = await createProgram({});
             const shipped = program.FS.readFile(MAZE_FILE);
             releaseProgram(program);
-            if (choice === latestChoice) controller.startRun(shipped, 'maze2.txt', 'the shipped maze');
+            if (choice === latestChoice) {
+                addressBytes = shipped;
+                controller.startRun(shipped, 'maze2.txt', 'the shipped maze');
+            }
         }
     } catch (error) {
         if (choice === latestChoice) controller.refuse('Cannot load the maze ' + (url || '') + ': ' + error.message);
@@ -143,6 +160,39 @@ function newRandomMaze() {
 }
 
 // Starts the page once its document is parsed (module scripts run then).
+// The lesson link of what the page shows now, in #lesson-note.
+async function makeLessonLink() {
+    const current = controller.current();
+    if (current === null) return;
+    const lesson = {
+        step: current.stepsDone, speed: byId('speed').value, narration: byId('show-narration').checked,
+        stack: byId('show-stack').checked, route: byId('route').checked, compare: byId('compare').checked,
+        reveal: !byId('prediction-box').hidden,
+    };
+    let link;
+    if (current.bytes === addressBytes) {
+        link = location.origin + location.pathname + lessonQuery(location.search, lesson) + location.hash;
+    } else {
+        const shared = await shareLink(bytesToText(current.bytes));
+        const at = shared.indexOf('#');
+        link = shared.slice(0, at) + lessonQuery('', lesson, false) + shared.slice(at);
+    }
+    const note = byId('lesson-note');
+    note.replaceChildren();
+    if (link.length > SHARE_LIMIT) {
+        note.textContent = 'This maze is too large for a link (' + link.length + ' characters): send the file and the step.';
+        return;
+    }
+    const anchor = document.createElement('a');
+    anchor.id = 'lesson-link';
+    anchor.href = link;
+    anchor.textContent = 'Lesson link: this maze at step ' + lesson.step;
+    note.append(anchor);
+    if (navigator.clipboard !== undefined) {
+        navigator.clipboard.writeText(link).then(() => note.append(' (copied)'), () => {});
+    }
+}
+
 export function startPage() {
     routeUnloadToPagehide();
     byId('canvas').addEventListener('contextmenu', (event) => event.preventDefault());
@@ -159,8 +209,15 @@ export function startPage() {
         newMaze: () => newRandomMaze(),
         file: (file) => runFile(file),
         editing: () => controller.isEditing(),
+        timeline: (step) => controller.goToStep(step),
+        timelineEnd: () => controller.goToEnd(),
     });
-    controller = createController(panel, view);
+    const teach = createTeachPanel(document, { view, findRoute: findShortestRoute,
+        editing: () => controller.isEditing() });
+    for (const id of ['show-narration', 'show-stack', 'route', 'compare']) {
+        byId(id).addEventListener('change', () => teach.toggled());
+    }
+    controller = createController(panel, view, teach);
     editor = createEditor(view, {
         walk: (bytes, name, label) => {
             choose();
@@ -185,6 +242,16 @@ export function startPage() {
     const params = new URLSearchParams(location.search);
     if (params.get('speed') !== null) panel.setSpeed(params.get('speed'));
     if (params.get('paused') === '1') controller.startPaused();
+    // A lesson link: the step to open at, and which explanations are shown.
+    const lesson = readLesson(params);
+    if (lesson.step !== null) controller.openAtStep(lesson.step);
+    for (const [name, id] of [['narration', 'show-narration'], ['stack', 'show-stack'], ['route', 'route'],
+        ['compare', 'compare']]) {
+        if (lesson[name] !== null) byId(id).checked = lesson[name];
+    }
+    teach.toggled();
+    teach.reveal(lesson.reveal === true);
+    byId('lesson').addEventListener('click', () => makeLessonLink());
     window.mazePage = { record: () => controller.record(), wasmMemories };
     runFromAddress();
 }

@@ -101,7 +101,10 @@ export function createPanel(actions) {
         newMaze: byId('new-maze'),
         startPaused: byId('start-paused'),
         live: byId('live'),
+        timeline: byId('timeline'),
+        timelineText: byId('timeline-text'),
     };
+    let dragging = false;
     let shownState = null;
     let announced = '';
     // What works as soon as the page's modules run; the rest waits for a run.
@@ -115,6 +118,14 @@ export function createPanel(actions) {
     el.edit.addEventListener('click', () => actions.edit());
     el.speed.addEventListener('change', () => actions.speed(el.speed.value));
     el.newMaze.addEventListener('click', () => actions.newMaze());
+    // The timeline goes to its step when let go (a drag) or at once (a key).
+    el.timeline.addEventListener('pointerdown', () => {
+        dragging = true;
+    });
+    el.timeline.addEventListener('change', () => {
+        dragging = false;
+        actions.timeline(Number(el.timeline.value));
+    });
     el.fileInput.addEventListener('change', () => {
         if (el.fileInput.files.length > 0) actions.file(el.fileInput.files[0]);
     });
@@ -150,6 +161,9 @@ export function createPanel(actions) {
         switch (event.key) {
         case ' ': press(el.pause, actions.pause); break;
         case 'ArrowRight': press(el.step, actions.step); break;
+        case 'ArrowLeft': actions.timeline(Number(el.timeline.value) - 1); break;
+        case 'Home': actions.timeline(0); break;
+        case 'End': actions.timelineEnd(); break;
         case '+': case '=': if (!el.speed.disabled) changeSpeed(1); break;
         case '-': case '_': if (!el.speed.disabled) changeSpeed(-1); break;
         case 'r': case 'R': press(el.restart, actions.restart); break;
@@ -201,6 +215,18 @@ export function createPanel(actions) {
         showStep(count, cell) {
             el.stepCount.textContent = String(count);
             el.cell.textContent = cell === null ? 'none yet' : 'row ' + cell.row + ', column ' + cell.col;
+        },
+        // The timeline at step `step` of the `last` known so far.
+        showTimeline(step, last) {
+            if (dragging) return;
+            const max = String(Math.max(0, last));
+            if (el.timeline.max !== max) el.timeline.max = max;
+            if (el.timeline.value !== String(step)) el.timeline.value = String(step);
+            const words = 'step ' + step + ' of ' + max;
+            if (el.timelineText.textContent !== words) {
+                el.timelineText.textContent = words;
+                el.timeline.setAttribute('aria-valuetext', words);
+            }
         },
         showElapsed(seconds) {
             el.elapsed.textContent = seconds.toFixed(1) + ' s';

@@ -6,7 +6,7 @@
 //     const run = startProgramRun(bytes, {
 //         canvas, stdout(byte), stderr(byte), onExit(status),
 //         pageDelay(milliseconds, isStart) -> Promise (true ends the run),
-//         pageStep(row, col, arrival, code, number, depth, loopOn) });
+//         pageStep(row, col, arrival, code, number, depth, loopOn), pageTry(row, col, direction, result) });
 //     await run.started;        // main is running (rejects if the instance cannot be had)
 //     run.showPicture();        // the program's latest picture on the canvas now
 //     run.release();            // given up: the instance goes, its listeners with it
@@ -73,13 +73,19 @@ export function wasmMemories() {
     return { count: memories.length, bytes };
 }
 
-// How many program instances the page made and has not yet released.
+// How many program instances the page made and has not yet released,
+// those of predictions in workers counted as two while they run.
 export function liveInstances() {
-    return instanceCount;
+    return instanceCount + 2 * workerPredictions;
 }
 
 export const MAZE_FILE = '/maze2.txt';
 let runtimeFiles = null;
+
+// In a worker: the compiled program and the files the page already has.
+export function useRuntimeFiles(compiled, data) {
+    runtimeFiles = Promise.resolve([compiled, data]);
+}
 
 // The compiled program and the preloaded files, fetched once.
 function loadRuntimeFiles() {
@@ -116,6 +122,9 @@ export async function createProgram(options) {
         {
             noInitialRun: true,
             doNotCaptureKeyboard: true,
+            // A worker has no images to decode the tiles with; its
+            // instances never draw.
+            noImageDecoding: typeof document === 'undefined',
             stdin: () => null,
             stdout: ignoreByte,
             stderr: ignoreByte,
@@ -217,6 +226,7 @@ export function startProgramRun(bytes, hooks) {
         pageDelay: hooks.pageDelay,
         pageStep: hooks.pageStep,
         pageLoopRule: hooks.pageLoopRule,
+        pageTry: hooks.pageTry || (() => {}),
     }).then((made) => {
         program = made;
         if (givenUp) {
@@ -225,6 +235,7 @@ export function startProgramRun(bytes, hooks) {
         }
         program.FS.writeFile(MAZE_FILE, bytes);
         program.ccall('pageWatchWalk', null, [], []);
+        program.ccall('pageWatchTries', null, [], []);
         program.ccall('pageBlitDeferUpdates', null, ['number'], [1]);
         const instance = program;
         // Everything SDL adds, it adds in main before the first pause.
@@ -235,8 +246,46 @@ export function startProgramRun(bytes, hooks) {
 
 // What maze-check would say about the maze `bytes` named `name`: the
 // program's loader and walk in an instance of their own (see
-// page_predict.cpp), and maze-check's report from what they did.
+// page_predict.cpp), and maze-check's report from what they did. The work
+// is done in a worker (predict-worker.js) where the browser has them, so
+// that a large maze's seconds of it hold up nothing; else here.
 export async function predictMaze(bytes, name) {
+    if (typeof Worker === 'function' && typeof document !== 'undefined') {
+        const [compiled, data] = await loadRuntimeFiles();
+        const result = await predictInWorker(bytes, name, compiled, data).catch(() => null);
+        if (result !== null) return result;
+    }
+    return predictInThisThread(bytes, name);
+}
+
+// Predictions under way in workers: each holds up to two instances there.
+let workerPredictions = 0;
+
+function predictInWorker(bytes, name, compiled, data) {
+    return new Promise((resolve, reject) => {
+        const worker = new Worker('predict-worker.js');
+        workerPredictions++;
+        const finish = () => {
+            workerPredictions--;
+            worker.terminate();
+        };
+        worker.onmessage = ({ data: answer }) => {
+            finish();
+            if (answer.error !== undefined) reject(new Error(answer.error));
+            else resolve(answer.prediction);
+        };
+        worker.onerror = (event) => {
+            event.preventDefault();
+            finish();
+            reject(new Error(event.message || 'the prediction worker failed'));
+        };
+        // The maze's bytes are copied: the page keeps its own for the run.
+        worker.postMessage({ bytes: bytes.slice(), name, compiled, data: data.slice(0) });
+    });
+}
+
+// The same, in the thread that calls it.
+export async function predictInThisThread(bytes, name) {
     const fileName = safeFileName(name);
     const streams = { load: '', walk: '', out: '' };
     let phase = 'load';
@@ -337,4 +386,35 @@ export async function generateMazeBytes(options) {
     } finally {
         releaseProgram(program);
     }
+}
+
+// maze-check's shortest route and its breadth-first search on the grid
+// (`codes`: rows * cols, -1 unset), in an instance of its own (page_route.cpp):
+// { length (-1 none, -2 no memory), endRow, endCol, visited, cells (the
+// route's, row * cols + column), reached (every cell in the order it joined
+// the search's queue), queuedAtTake (per cell taken, how many had joined
+// before it was taken) }.
+export async function findShortestRoute(rows, cols, codes) {
+    const reached = [];
+    const queuedAtTake = [];
+    const cells = [];
+    let done = null;
+    const program = await createProgram({
+        pageRoute: {
+            reached: (cell) => reached.push(cell),
+            taken: () => queuedAtTake.push(reached.length),
+            onRoute: (cell) => cells.push(cell),
+            done: (length, endRow, endCol, visited) => {
+                done = { length, endRow, endCol, visited };
+            },
+        },
+    });
+    try {
+        withHeapBytes(program, new Uint8Array(codes.buffer, codes.byteOffset, codes.length), (pointer) =>
+            program.ccall('pageShortestRoute', null, ['number', 'number', 'number'], [rows, cols, pointer]));
+    } finally {
+        releaseProgram(program);
+    }
+    return Object.assign(done, { cells: Uint32Array.from(cells), reached: Uint32Array.from(reached),
+        queuedAtTake: Uint32Array.from(queuedAtTake) });
 }

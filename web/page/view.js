@@ -20,8 +20,9 @@
 // navigator, with a small inset of the whole maze showing where the view
 // is. The navigator's ring is at least 6 px across whatever the zoom.
 //
-// Each cell is one pixel of an offscreen picture; only the rectangle that
-// changed since the last frame is put on it, once an animation frame.
+// Each cell is one pixel of an image in memory (no canvas: a canvas 16
+// million pixels wide, a 1-row corridor's, draws nothing); once an animation
+// frame the part in view is put on a small canvas and scaled from there.
 
 // The colours of the cell classes; tests read them back from the canvas.
 export const CELL_COLOURS = {
@@ -34,16 +35,15 @@ export const CELL_COLOURS = {
     deadEnd: [232, 150, 40],
 };
 export const PROGRAM_CELLS = 30; // the program's 600 by 600 picture, 20 pixels a cell
+// The shortest route's squares: their colour and how far inside the cell.
+export const ROUTE_COLOUR = '#8e24aa';
+export const ROUTE_INSET = 0.1;
 export const ENTRY = { row: 0, col: 3 };
 // Pixels a cell that the camera stops at, zoomed in; below 1, it shows 1/k.
 export const ZOOM_SIZES = [1, 2, 3, 4, 6, 8, 12, 16, 24, 32, 48];
 export const DEFAULT_CELL = 8;     // a maze that does not fit at MIN_CLEAR opens at this size
 export const MIN_CLEAR = 6;        // the smallest cell a navigator can be seen on by default
 const ROOM = 480;                  // the view's largest side, in CSS pixels
-// The longest side of a canvas every browser will draw from. A picture with
-// a longer side (the 1 by 16,826,356 corridor) is never put on a canvas
-// whole: the part in view is, each frame.
-export const MAX_CANVAS_SIDE = 16384;
 const INSET = 96;
 
 export function colourOfCode(code) {
@@ -80,17 +80,12 @@ export function zoomSizes(cells, room) {
 
 export function createOverview(canvas, inset = null) {
     const context = canvas.getContext('2d');
-    const picture = document.createElement('canvas');
-    const pictureContext = picture.getContext('2d');
+    // The part of the maze in view, one pixel a cell (or a block), before scaling.
+    const shown = document.createElement('canvas');
+    const shownContext = shown.getContext('2d');
     // Zoomed out below 1 px a cell: each pixel the average of a block of
     // cells, kept up to date cell by cell through running sums.
-    const reduced = document.createElement('canvas');
-    const reducedContext = reduced.getContext('2d');
-    // The part of a picture too large for a canvas that is in view.
-    const part = document.createElement('canvas');
-    const partContext = part.getContext('2d');
-    let pictureFits = true;
-    let reducedFits = true;
+    let reducedWidth = 0;
     const insetContext = inset !== null ? inset.getContext('2d') : null;
     let rows = 0;
     let cols = 0;
@@ -103,7 +98,8 @@ export function createOverview(canvas, inset = null) {
     let loopCell = -1;
     let showEntry = false;
     let scheduled = false;
-    let dirty = null;               // { top, left, bottom, right } of the picture, cells
+    let guess = -1;           // the student's guess of the last cell, or -1
+    let route = null;         // the shortest route's cells, or null
     // The camera: pixels a cell, and the cell at the view's top left corner.
     let cell = 1;
     let originRow = 0;
@@ -114,22 +110,12 @@ export function createOverview(canvas, inset = null) {
     let blockSums = null;
     let blockCounts = null;
     let reducedPixels = null;
-    let reducedDirty = null;
     let lastInset = 0;
     let cameraListener = () => {};
     const panRest = { row: 0, col: 0 };  // a drag's part of a cell not yet moved
 
     function room() {
         return Math.max(120, Math.min(canvas.parentElement?.parentElement?.clientWidth || ROOM, ROOM));
-    }
-
-    function grow(box, row, col) {
-        if (box === null) return { top: row, left: col, bottom: row, right: col };
-        box.top = Math.min(box.top, row);
-        box.left = Math.min(box.left, col);
-        box.bottom = Math.max(box.bottom, row);
-        box.right = Math.max(box.right, col);
-        return box;
     }
 
     function colourAt(index) {
@@ -145,16 +131,14 @@ export function createOverview(canvas, inset = null) {
         if (blockSums !== null) {
             const row = Math.floor(index / cols);
             const col = index - row * cols;
-            const b = Math.floor(row / block) * reduced.width + Math.floor(col / block);
+            const b = Math.floor(row / block) * reducedWidth + Math.floor(col / block);
             for (let k = 0; k < 3; ++k) blockSums[b * 3 + k] += colour[k] - data[at + k];
             writeBlock(b);
-            reducedDirty = grow(reducedDirty, Math.floor(row / block), Math.floor(col / block));
         }
         data[at] = colour[0];
         data[at + 1] = colour[1];
         data[at + 2] = colour[2];
         data[at + 3] = 255;
-        dirty = grow(dirty, Math.floor(index / cols), index % cols);
     }
 
     function writeBlock(b) {
@@ -166,13 +150,23 @@ export function createOverview(canvas, inset = null) {
         reducedPixels.data[at + 3] = 255;
     }
 
+    // Every cell at once, a word a pixel: a cell by cell paint of a 4096 by
+    // 4096 maze would hold the page for most of a second.
     function repaintAll() {
         const keep = blockSums;
         blockSums = null;
-        for (let i = 0; i < rows * cols; ++i) paintCell(i);
+        const words = new Uint32Array(pixels.data.buffer, pixels.data.byteOffset, rows * cols);
+        const word = (colour) => new Uint32Array(Uint8ClampedArray.from([colour[0], colour[1], colour[2], 255]).buffer)[0];
+        const byCode = [0, 1, 2, 3].map((code) => word(colourOfCode(code)));
+        const unset = word(colourOfCode(-1));
+        const pathWord = word(CELL_COLOURS.path);
+        const deadEnd = word(CELL_COLOURS.deadEnd);
+        for (let i = 0; i < rows * cols; ++i) {
+            const code = codes[i];
+            words[i] = onPath[i] > 0 ? pathWord : entered[i] ? deadEnd : code >= 0 && code <= 3 ? byCode[code] : unset;
+        }
         blockSums = keep;
         if (block > 1) buildReduced();
-        dirty = { top: 0, left: 0, bottom: rows - 1, right: cols - 1 };
     }
 
     // The block averages from the picture, for `block` cells a pixel.
@@ -184,9 +178,7 @@ export function createOverview(canvas, inset = null) {
         }
         const width = Math.ceil(cols / block);
         const height = Math.ceil(rows / block);
-        reducedFits = width <= MAX_CANVAS_SIDE && height <= MAX_CANVAS_SIDE;
-        reduced.width = reducedFits ? width : 1;
-        reduced.height = reducedFits ? height : 1;
+        reducedWidth = width;
         blockSums = new Float64Array(width * height * 3);
         blockCounts = new Uint32Array(width * height);
         reducedPixels = new ImageData(width, height);
@@ -203,7 +195,6 @@ export function createOverview(canvas, inset = null) {
             }
         }
         for (let b = 0; b < width * height; ++b) writeBlock(b);
-        reducedDirty = { top: 0, left: 0, bottom: height - 1, right: width - 1 };
     }
 
     // ---- The camera -------------------------------------------------------
@@ -290,20 +281,13 @@ export function createOverview(canvas, inset = null) {
 
     // ---- Drawing ----------------------------------------------------------
 
-    function putDirty(target, image, box) {
-        if (box === null) return;
-        target.putImageData(image, 0, 0, box.left, box.top, box.right - box.left + 1, box.bottom - box.top + 1);
-    }
-
-    // The w by h pixels of `image` from (x, y), drawn over the whole canvas:
-    // for a picture larger than a canvas may be.
-    function drawPart(image, x, y, w, h) {
-        const width = Math.max(1, Math.min(Math.ceil(w), image.width - x));
-        const height = Math.max(1, Math.min(Math.ceil(h), image.height - y));
-        if (part.width !== width) part.width = width;
-        if (part.height !== height) part.height = height;
-        partContext.putImageData(image, -x, -y, x, y, width, height);
-        context.drawImage(part, 0, 0, width, height, 0, 0, width * (canvas.width / w), height * (canvas.height / h));
+    // The image's part from (left, top), width by height, on the small canvas at its corner.
+    function putShown(image, left, top, width, height) {
+        if (shown.width !== width || shown.height !== height) {
+            shown.width = width;
+            shown.height = height;
+        }
+        shownContext.putImageData(image, -left, -top, left, top, width, height);
     }
 
     function draw() {
@@ -315,26 +299,22 @@ export function createOverview(canvas, inset = null) {
             return;
         }
         if (follow && keepInView(navigator, 3)) cameraChanged();
-        if (pictureFits) putDirty(pictureContext, pixels, dirty);
-        dirty = null;
         context.imageSmoothingEnabled = false;
         context.fillStyle = '#22252e';
         context.fillRect(0, 0, canvas.width, canvas.height);
         if (cell >= 1) {
-            const shown = viewCells();
-            if (pictureFits) {
-                context.drawImage(picture, originCol, originRow, shown.cols, shown.rows, 0, 0, canvas.width, canvas.height);
-            } else {
-                drawPart(pixels, originCol, originRow, shown.cols, shown.rows);
-            }
-        } else if (reducedFits) {
-            putDirty(reducedContext, reducedPixels, reducedDirty);
-            reducedDirty = null;
-            context.drawImage(reduced, originCol / block, originRow / block, canvas.width, canvas.height,
-                0, 0, canvas.width, canvas.height);
+            const inView = viewCells();
+            const width = Math.min(cols - originCol, Math.ceil(inView.cols));
+            const height = Math.min(rows - originRow, Math.ceil(inView.rows));
+            putShown(pixels, originCol, originRow, width, height);
+            context.drawImage(shown, 0, 0, width, height, 0, 0, width * cell, height * cell);
         } else {
-            reducedDirty = null;
-            drawPart(reducedPixels, originCol / block, originRow / block, canvas.width, canvas.height);
+            const left = originCol / block;
+            const top = originRow / block;
+            const width = Math.min(reducedWidth - left, canvas.width);
+            const height = Math.min(reducedPixels.height - top, canvas.height);
+            putShown(reducedPixels, left, top, width, height);
+            context.drawImage(shown, 0, 0);
         }
         const line = Math.max(1, Math.min(3, cell / 5));
         if (rows > PROGRAM_CELLS || cols > PROGRAM_CELLS) {
@@ -346,10 +326,50 @@ export function createOverview(canvas, inset = null) {
                 Math.min(cols, PROGRAM_CELLS) * cell - line, Math.min(rows, PROGRAM_CELLS) * cell - line);
             context.setLineDash([]);
         }
+        if (route !== null) drawRoute();
         if (loopCell >= 0) markCell(loopCell, '#d0108a', 0.5);
         if (showEntry && ENTRY.row < rows && ENTRY.col < cols) markCell(ENTRY.row * cols + ENTRY.col, '#000', 0.3);
         if (navigator >= 0) markNavigator(navigator);
+        if (guess >= 0) markGuess(guess);
         drawInset();
+    }
+
+    // The shortest route: a square ring inside each of its cells in view, in
+    // its own colour, leaving the middle in the walk's colour; cells too
+    // small for a ring are filled.
+    function drawRoute() {
+        const shown = viewCells();
+        const size = Math.max(cell, 1);
+        const inset = cell * ROUTE_INSET;
+        const width = Math.max(1, cell * 0.12);
+        context.strokeStyle = ROUTE_COLOUR;
+        context.fillStyle = ROUTE_COLOUR;
+        context.lineWidth = width;
+        context.beginPath();
+        for (const index of route) {
+            const row = Math.floor(index / cols);
+            const col = index - row * cols;
+            if (row < originRow || col < originCol || row >= originRow + shown.rows + 1 || col >= originCol + shown.cols + 1) continue;
+            const x = (col - originCol) * cell;
+            const y = (row - originRow) * cell;
+            if (cell < 5) context.fillRect(x, y, size, size);
+            else context.rect(x + inset + width / 2, y + inset + width / 2, cell - 2 * inset - width, cell - 2 * inset - width);
+        }
+        if (cell >= 5) context.stroke();
+    }
+
+    // The guess: a cross over the cell.
+    function markGuess(index) {
+        const { x, y } = cellCentre(index);
+        const half = Math.max(cell, 8) * 0.3;
+        context.strokeStyle = '#c2185b';
+        context.lineWidth = Math.max(1.5, Math.max(cell, 8) * 0.15);
+        context.beginPath();
+        context.moveTo(x - half, y - half);
+        context.lineTo(x + half, y + half);
+        context.moveTo(x + half, y - half);
+        context.lineTo(x - half, y + half);
+        context.stroke();
     }
 
     function cellCentre(index) {
@@ -384,15 +404,14 @@ export function createOverview(canvas, inset = null) {
     }
 
     // The whole maze in a corner, the view's part outlined; redrawn at most
-    // twice a second, and on the largest mazes (whose whole picture takes
-    // longer to scale down) every few seconds.
+    // twice a second (the walk's marks come and go faster than that).
     function drawInset() {
         if (inset === null) return;
         const whole = fitsWhole();
         inset.hidden = whole;
         if (whole) return;
         const now = performance.now();
-        const every = Math.max(500, Math.min(4000, (rows * cols) / 8000));
+        const every = 500;
         if (now - lastInset < every && inset.width > 1) {
             schedule();
             return;
@@ -401,35 +420,44 @@ export function createOverview(canvas, inset = null) {
         const scale = Math.min(INSET / cols, INSET / rows);
         inset.width = Math.max(1, Math.round(cols * scale));
         inset.height = Math.max(1, Math.round(rows * scale));
-        if (pictureFits) {
-            insetContext.imageSmoothingEnabled = true;
-            insetContext.imageSmoothingQuality = 'high';
-            insetContext.drawImage(picture, 0, 0, inset.width, inset.height);
-        } else {
-            insetContext.putImageData(sampleWhole(inset.width, inset.height), 0, 0);
-        }
-        const shown = viewCells();
+        insetContext.putImageData(insetImage(inset.width, inset.height), 0, 0);
+        const inView = viewCells();
         insetContext.strokeStyle = '#d0108a';
         insetContext.lineWidth = 2;
-        insetContext.strokeRect(originCol * scale, originRow * scale, Math.max(2, shown.cols * scale),
-            Math.max(2, shown.rows * scale));
+        insetContext.strokeRect(originCol * scale, originRow * scale, Math.max(2, inView.cols * scale),
+            Math.max(2, inView.rows * scale));
         if (navigator >= 0) {
             insetContext.fillStyle = '#000';
             insetContext.fillRect((navigator % cols) * scale - 2, Math.floor(navigator / cols) * scale - 2, 4, 4);
         }
     }
 
-    // The whole picture in width by height pixels, a cell a pixel taken from
-    // each pixel's middle.
-    function sampleWhole(width, height) {
+    // The whole maze at width by height, each pixel the mean of up to 4 by 4
+    // cells spread over its block (a locator, not a picture: cheap at any size).
+    function insetImage(width, height) {
         const image = new ImageData(width, height);
+        const data = pixels.data;
+        const SAMPLES = 4;
         for (let y = 0; y < height; ++y) {
-            const row = Math.min(rows - 1, Math.floor(((y + 0.5) * rows) / height));
             for (let x = 0; x < width; ++x) {
-                const col = Math.min(cols - 1, Math.floor(((x + 0.5) * cols) / width));
-                const from = (row * cols + col) * 4;
+                const sum = [0, 0, 0];
+                let count = 0;
+                for (let i = 0; i < SAMPLES; ++i) {
+                    const row = Math.min(rows - 1, Math.floor(((y + (i + 0.5) / SAMPLES) * rows) / height));
+                    for (let j = 0; j < SAMPLES; ++j) {
+                        const col = Math.min(cols - 1, Math.floor(((x + (j + 0.5) / SAMPLES) * cols) / width));
+                        const at = (row * cols + col) * 4;
+                        sum[0] += data[at];
+                        sum[1] += data[at + 1];
+                        sum[2] += data[at + 2];
+                        count++;
+                    }
+                }
                 const to = (y * width + x) * 4;
-                for (let k = 0; k < 4; ++k) image.data[to + k] = pixels.data[from + k];
+                image.data[to] = sum[0] / count;
+                image.data[to + 1] = sum[1] / count;
+                image.data[to + 2] = sum[2] / count;
+                image.data[to + 3] = 255;
             }
         }
         return image;
@@ -449,9 +477,6 @@ export function createOverview(canvas, inset = null) {
             rows = newRows;
             cols = newCols;
             codes = newCodes;
-            pictureFits = cols <= MAX_CANVAS_SIDE && rows <= MAX_CANVAS_SIDE;
-            picture.width = pictureFits ? Math.max(1, cols) : 1;
-            picture.height = pictureFits ? Math.max(1, rows) : 1;
             pixels = rows * cols > 0 ? new ImageData(cols, rows) : null;
             canvas.dataset.rows = String(rows);
             canvas.dataset.cols = String(cols);
@@ -584,6 +609,16 @@ export function createOverview(canvas, inset = null) {
         }),
         onCameraChange(listener) {
             cameraListener = listener;
+        },
+        // The student's guess ({ row, col }), or null.
+        setGuess(at) {
+            guess = at !== null && at.row < rows && at.col < cols ? at.row * cols + at.col : -1;
+            schedule();
+        },
+        // The shortest route's cells (row * cols + column), or null for none.
+        setRoute(cells) {
+            route = cells;
+            schedule();
         },
         redraw: schedule,
         size: () => ({ rows, cols }),
