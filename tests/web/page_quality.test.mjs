@@ -45,9 +45,9 @@ test('Tab reaches every control in order, each with a visible focus', { timeout:
     }
     // The shipped maze fits the view whole: zoom-out and follow are disabled, zoom-in is not.
     assert.deepEqual(reached,
-        ['pause', 'step', 'speed', 'restart', 'edit', 'start-paused', 'timeline', 'show-narration', 'show-stack', 'route',
-            'compare', 'lesson', 'stack', 'guess-row', 'guess-col', 'guess-steps', 'reveal', 'zoom-in', 'overview',
-            'maze-file', 'new-maze', 'trace', 'narration-log']);
+        ['pause', 'step', 'speed', 'restart', 'edit', 'start-paused', 'timeline', 'show-narration', 'show-stack',
+            'route', 'compare', 'lesson', 'stack', 'guess-row', 'guess-col', 'guess-steps', 'reveal', 'zoom-in',
+            'overview', 'maze-file', 'new-maze', 'trace', 'narration-log']);
     await page.context().close();
 });
 

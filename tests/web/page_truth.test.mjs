@@ -67,10 +67,20 @@ test('Pause and One step are disabled once the walk is over, and while editing',
     await page.keyboard.press(' ');
     assert.equal(await text(page, 'state'), await text(page, 'verdict'), 'Space changed a finished walk');
     await page.getByRole('button', { name: 'Edit this maze' }).click();
+    await page.waitForFunction(() => document.body.dataset.state === 'editing');
     assert.equal(await page.locator('#pause').isDisabled(), true);
     assert.equal(await page.locator('#step').isDisabled(), true);
+    // At full speed the shipped maze's run can be over within a frame:
+    // watch for the controls coming back rather than poll for them.
+    await page.evaluate(() => {
+        window.pauseCameBack = false;
+        const pause = document.getElementById('pause');
+        new MutationObserver(() => {
+            if (!pause.disabled) window.pauseCameBack = true;
+        }).observe(pause, { attributes: true, attributeFilter: ['disabled'] });
+    });
     await page.getByRole('button', { name: 'Close the editor' }).click();
-    await page.waitForFunction(() => !document.getElementById('pause').disabled);
+    await page.waitForFunction(() => window.pauseCameBack);
     await waitForEnd(page);
     await page.context().close();
 });

@@ -246,17 +246,22 @@ export function startProgramRun(bytes, hooks) {
 
 // What maze-check would say about the maze `bytes` named `name`: the
 // program's loader and walk in an instance of their own (see
-// page_predict.cpp), and maze-check's report from what they did. The work
-// is done in a worker (predict-worker.js) where the browser has them, so
-// that a large maze's seconds of it hold up nothing; else here.
+// page_predict.cpp), and maze-check's report from what they did. A large
+// maze's is done in a worker (predict-worker.js) where the browser has
+// them, so that its seconds of work hold up nothing; else here.
 export async function predictMaze(bytes, name) {
-    if (typeof Worker === 'function' && typeof document !== 'undefined') {
+    if (bytes.length > WORKER_FROM_BYTES && typeof Worker === 'function' && typeof document !== 'undefined') {
         const [compiled, data] = await loadRuntimeFiles();
         const result = await predictInWorker(bytes, name, compiled, data).catch(() => null);
         if (result !== null) return result;
     }
     return predictInThisThread(bytes, name);
 }
+
+// From this size on a prediction goes to a worker; a smaller maze (a 500 by
+// 500 one takes some tens of milliseconds here) is predicted at once, before
+// a worker could even start.
+const WORKER_FROM_BYTES = 256 * 1024;
 
 // Predictions under way in workers: each holds up to two instances there.
 let workerPredictions = 0;
