@@ -433,6 +433,8 @@ export function createController(panel, view, teach) {
         // The view shows no grid until this maze's arrives (never the last
         // maze's); the steps the walk took meanwhile are shown then.
         view.setMaze(0, 0, new Int8Array(0));
+        // Until this maze's prediction comes, the page says it is working it out (never the last maze's).
+        if (options.prediction === undefined) panel.showPrediction(['Working it out.'], '');
         owner.prediction = options.prediction || predictMaze(bytes, name);
         owner.prediction.then((p) => {
             if (owner !== run) return;
