@@ -415,6 +415,7 @@ export function createController(panel, view, teach) {
         clearReadouts();
         if (teach) teach.reset();
         panel.showName(label || name);
+        panel.showPrediction(['Working it out.'], '');
         if (known.bytes !== bytes) known = { bytes, furthest: 0, endSteps: -1 };
         let holdAt = options.holdAt !== undefined ? options.holdAt : -1;
         if (openAt >= 0) {
