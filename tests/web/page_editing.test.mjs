@@ -8,6 +8,7 @@
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import AxeBuilder from '@axe-core/playwright';
 import { useSiteAndBrowser, openPage, text } from './page-harness.mjs';
 
 const setup = useSiteAndBrowser();
@@ -27,6 +28,7 @@ async function cellPoint(page, row, col) {
 // Opens the editor on a walls-only maze of rows by cols.
 async function openEditor(page, rows, cols) {
     await page.getByRole('button', { name: 'Edit this maze' }).click();
+    await page.waitForFunction(() => document.body.dataset.state === 'editing');
     await page.getByLabel('Rows of this maze').fill(String(rows));
     await page.getByLabel('Columns of this maze').fill(String(cols));
     await page.getByRole('button', { name: 'Set size' }).click();
@@ -45,6 +47,7 @@ test('a drag of two pointer events paints every cell on its line', { timeout: 30
     const page = await openPage(setup.browser, setup.site.url + '?paused=1');
     await page.waitForFunction(() => document.body.dataset.state === 'paused');
     await page.keyboard.press('e');
+    await page.waitForFunction(() => document.body.dataset.state === 'editing');
     await page.getByRole('button', { name: 'Clear' }).click();
     // The shipped maze is 30 by 30: row 5 across, and a diagonal.
     await paintLine(page, [5, 0], [5, 29]);
@@ -67,6 +70,7 @@ test('undo and redo give back the exact grid after paint, size, clear and genera
     const page = await openPage(setup.browser, setup.site.url + '?paused=1');
     await page.waitForFunction(() => document.body.dataset.state === 'paused');
     await page.keyboard.press('e');
+    await page.waitForFunction(() => document.body.dataset.state === 'editing');
     const states = [await grid(page)];
     assert.equal(await page.locator('#undo').isDisabled(), true);
     await paintLine(page, [1, 1], [1, 20], 3);
@@ -108,6 +112,7 @@ test('Run again and Escape with changes ask first and keep the drawing', { timeo
     const page = await openPage(setup.browser, setup.site.url + '?paused=1');
     await page.waitForFunction(() => document.body.dataset.state === 'paused');
     await page.getByRole('button', { name: 'Edit this maze' }).click();
+    await page.waitForFunction(() => document.body.dataset.state === 'editing');
     assert.equal(await page.evaluate(() => document.activeElement.id), 'editor-heading', 'the focus stayed outside');
     // Unchanged: Escape closes at once, and the focus goes back to Edit.
     await page.keyboard.press('Escape');
@@ -115,6 +120,7 @@ test('Run again and Escape with changes ask first and keep the drawing', { timeo
     assert.equal(await page.evaluate(() => document.activeElement.id), 'edit');
 
     await page.keyboard.press('e');
+    await page.waitForFunction(() => document.body.dataset.state === 'editing');
     await page.getByRole('button', { name: 'Clear' }).click();
     await paintLine(page, [2, 0], [2, 29]);
     const drawn = await grid(page);
@@ -124,14 +130,18 @@ test('Run again and Escape with changes ask first and keep the drawing', { timeo
         assert.equal(await page.locator('#edit-confirm').isVisible(), true, how + ' did not ask');
         assert.equal(await page.evaluate(() => document.activeElement.id), 'edit-keep');
         assert.equal(await page.evaluate(() => document.body.dataset.state), 'editing', how + ' left the editor');
+        if (how === 'R') {
+            const found = (await new AxeBuilder({ page }).analyze()).violations.map((v) => v.id + ': ' + v.help + ' (' +
+                v.nodes.map((n) => n.target.join(' ')).join(', ') + ')');
+            assert.deepEqual(found, [], 'axe-core, with the question open');
+        }
         await page.getByRole('button', { name: 'Keep drawing' }).click();
         assert.deepEqual(await grid(page), drawn, how + ' lost the drawing');
     }
     // Confirmed: Run again runs the maze from before the editor.
     await page.keyboard.press('r');
     await page.getByRole('button', { name: 'Leave and lose the changes' }).click();
-    await page.waitForFunction(() => document.body.dataset.state === 'paused');
-    assert.equal((await grid(page)).rows, 30);
+    await page.waitForFunction(() => document.body.dataset.state === 'paused' && window.mazePage.record().rows === 30);
     assert.deepEqual(page.problems, []);
     await page.context().close();
 });
@@ -145,6 +155,7 @@ test('a maze chosen while editing keeps the drawing as a draft', { timeout: 3000
     await page.getByRole('button', { name: 'New maze' }).click();
     await page.waitForFunction(() => document.body.dataset.state === 'paused' && window.mazePage.record().rows === 30);
     await page.getByRole('button', { name: 'Edit this maze' }).click();
+    await page.waitForFunction(() => document.body.dataset.state === 'editing');
     assert.deepEqual(await grid(page), drawn);
     assert.match(await text(page, 'edit-note'), /^Your drawing with its changes is back/);
     await page.context().close();
@@ -161,6 +172,7 @@ test('an error shows beside its control and is announced', { timeout: 30000, con
         const page = await openPage(setup.browser, setup.site.url + '?paused=1');
         await page.waitForFunction(() => document.body.dataset.state === 'paused');
         await page.getByRole('button', { name: 'Edit this maze' }).click();
+        await page.waitForFunction(() => document.body.dataset.state === 'editing');
         await spoil(page);
         await page.getByRole('button', { name: button, exact: true }).click();
         await page.waitForFunction((i) => document.getElementById(i).textContent !== '', id);

@@ -40,6 +40,7 @@ test('paint a maze with the mouse, walk it, download it and share it', { timeout
     const page = await openPage(setup.browser, setup.site.url + '?speed=max');
     await waitForEnd(page);
     await page.getByRole('button', { name: 'Edit this maze' }).click();
+    await page.waitForFunction(() => document.body.dataset.state === 'editing');
     assert.equal(await page.locator('#editor').isVisible(), true);
     assert.equal(await text(page, 'state'), 'Editing');
 
@@ -68,6 +69,7 @@ test('paint a maze with the mouse, walk it, download it and share it', { timeout
 
     // Back in the editor with the walked maze, and shared.
     await page.getByRole('button', { name: 'Edit this maze' }).click();
+    await page.waitForFunction(() => document.body.dataset.state === 'editing');
     await page.getByRole('button', { name: 'Share' }).click();
     const link = await page.locator('#share-link').getAttribute('href');
     assert.match(link, /#maze=[A-Za-z0-9_-]+$/);
@@ -88,6 +90,7 @@ test('paint a maze with the mouse, walk it, download it and share it', { timeout
 test('a maze too large for a link says so and offers the download', { timeout: 30000 }, async () => {
     const page = await openPage(setup.browser, setup.site.url + '?speed=max&paused=1');
     await page.getByRole('button', { name: 'Edit this maze' }).click();
+    await page.waitForFunction(() => document.body.dataset.state === 'editing');
     // A generated 701 by 701 maze does not fit in a link.
     await page.getByLabel('Seed').fill('9');
     await page.locator('#gen-rows').fill('701');
@@ -106,6 +109,7 @@ test('the keyboard paints too: arrows move the cursor on the view, Enter paints'
     const page = await openPage(setup.browser, setup.site.url + '?paused=1');
     await page.waitForFunction(() => document.body.dataset.state === 'paused');
     await page.keyboard.press('e');
+    await page.waitForFunction(() => document.body.dataset.state === 'editing');
     await page.getByRole('button', { name: 'Clear' }).click();
     await page.locator('#overview').focus();
     // The cursor starts on the entry; two down and one left is row 2, column 2.

@@ -35,7 +35,7 @@ test('Tab reaches every control in order, each with a visible focus', { timeout:
     const page = await openPage(setup.browser, setup.site.url + '?paused=1');
     await page.waitForFunction(() => document.body.dataset.state === 'paused');
     const reached = [];
-    for (let i = 0; i < 24; ++i) {
+    for (let i = 0; i < 23; ++i) {
         await page.keyboard.press('Tab');
         reached.push(await page.evaluate(() => {
             const el = document.activeElement;
@@ -45,8 +45,9 @@ test('Tab reaches every control in order, each with a visible focus', { timeout:
     }
     // The shipped maze fits the view whole: zoom-out and follow are disabled, zoom-in is not.
     assert.deepEqual(reached,
-        ['pause', 'step', 'speed', 'restart', 'edit', 'start-paused', 'SUMMARY', 'zoom-in', 'overview', 'maze-file',
-            'new-maze', 'trace']);
+        ['pause', 'step', 'speed', 'restart', 'edit', 'start-paused', 'timeline', 'show-narration', 'show-stack',
+            'route', 'compare', 'lesson', 'stack', 'guess-row', 'guess-col', 'guess-steps', 'reveal', 'zoom-in',
+            'overview', 'maze-file', 'new-maze', 'trace', 'narration-log']);
     await page.context().close();
 });
 

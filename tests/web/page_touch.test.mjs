@@ -35,6 +35,7 @@ test('a swipe over the view scrolls the page, except while editing', { timeout: 
     assert.ok(after > before + 50, 'the page scrolled from ' + before + ' to ' + after);
 
     await page.getByRole('button', { name: 'Edit this maze' }).tap();
+    await page.waitForFunction(() => document.body.dataset.state === 'editing');
     await page.getByRole('button', { name: 'Clear' }).tap();
     await page.locator('#overview').evaluate((c) => c.scrollIntoView({ block: 'start' }));
     const editing = await page.evaluate(() => window.scrollY);
@@ -49,6 +50,7 @@ test('while editing, two fingers zoom the view and paint nothing', { timeout: 30
     const page = await openPage(setup.browser, setup.site.url + '?seed=4&rows=120&cols=120&paused=1', PHONE);
     await page.waitForFunction(() => document.body.dataset.state === 'paused');
     await page.getByRole('button', { name: 'Edit this maze' }).tap();
+    await page.waitForFunction(() => document.body.dataset.state === 'editing');
     await page.getByRole('button', { name: 'Clear' }).tap();
     await page.locator('#overview').evaluate((c) => c.scrollIntoView({ block: 'start' }));
     const before = await page.locator('#overview').evaluate((c) => Number(c.dataset.cell));
@@ -76,6 +78,7 @@ test('every control is a 44 by 44 px target under a coarse pointer', { timeout: 
     await page.waitForFunction(() => document.body.dataset.state === 'paused');
     assert.equal(await page.evaluate(() => matchMedia('(pointer: coarse)').matches), true);
     await page.getByRole('button', { name: 'Edit this maze' }).tap();
+    await page.waitForFunction(() => document.body.dataset.state === 'editing');
     const small = await page.evaluate(() => [...document.querySelectorAll('button, select, input, summary')]
         .filter((el) => el.getClientRects().length > 0)
         .map((el) => {
@@ -98,6 +101,7 @@ test('the page and its editor fit 320 px', { timeout: 30000 }, async () => {
     let [scroll, inner] = await wide();
     assert.ok(scroll <= inner, 'the page is ' + scroll + ' px wide in ' + inner);
     await page.getByRole('button', { name: 'Edit this maze' }).tap();
+    await page.waitForFunction(() => document.body.dataset.state === 'editing');
     [scroll, inner] = await wide();
     assert.ok(scroll <= inner, 'the editor makes the page ' + scroll + ' px wide in ' + inner);
     await page.context().close();

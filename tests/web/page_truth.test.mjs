@@ -67,6 +67,7 @@ test('Pause and One step are disabled once the walk is over, and while editing',
     await page.keyboard.press(' ');
     assert.equal(await text(page, 'state'), await text(page, 'verdict'), 'Space changed a finished walk');
     await page.getByRole('button', { name: 'Edit this maze' }).click();
+    await page.waitForFunction(() => document.body.dataset.state === 'editing');
     assert.equal(await page.locator('#pause').isDisabled(), true);
     assert.equal(await page.locator('#step').isDisabled(), true);
     // At full speed the shipped maze's run can be over within a frame:

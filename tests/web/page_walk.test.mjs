@@ -97,6 +97,15 @@ test('at 16x the table gives the desktop traces and statuses, only sooner', { ti
         })));
     });
 
+test('a speed the address gets wrong is named, and the walk runs at 1x', { timeout: 30000 }, async () => {
+    const page = await openPage(setup.browser, setup.site.url + '?speed=fast');
+    await page.waitForFunction(() => document.body.dataset.state === 'waiting');
+    await page.waitForFunction(() => document.getElementById('message').textContent !== '');
+    assert.equal(await text(page, 'message'), 'speed must be one of 0.25, 0.5, 1, 2, 4, 16 or max, not "fast": the walk runs at 1x.');
+    assert.equal(await page.locator('#speed').inputValue(), '1');
+    await page.context().close();
+});
+
 test('generator options the address gets wrong are refused in words, and nothing runs', { timeout: 40000, concurrency: true },
     async (t) => {
         const cases = [

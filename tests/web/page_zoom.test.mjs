@@ -24,8 +24,9 @@ test('the navigator is drawn at least 6 px and stays in view while it walks', { 
     async (t) => {
         await Promise.all([200, 1024, 4096].map((size) => t.test(size + ' by ' + size, async () => {
             const page = await openPage(setup.browser, generated(size) + '&speed=max&paused=1');
-            await page.waitForFunction(() => document.body.dataset.state === 'paused' &&
-                document.getElementById('overview').dataset.cell !== undefined, null, { timeout: 60000 });
+            // The grid comes from the prediction, which may end after the start pause began.
+            await page.waitForFunction((n) => document.body.dataset.state === 'paused' &&
+                document.getElementById('overview').dataset.rows === String(n), size, { timeout: 60000 });
             const start = await camera(page);
             assert.ok(start.cell >= 6, 'cells of ' + start.cell + ' px');
             assert.equal(start.cssWidth, start.width, 'the view is scaled by CSS');
@@ -57,7 +58,8 @@ test('the navigator is drawn at least 6 px and stays in view while it walks', { 
 
 test('zoom and pan by wheel, buttons, keys, drag, arrows and pinch', { timeout: 60000 }, async () => {
     const page = await openPage(setup.browser, generated(200) + '&paused=1');
-    await page.waitForFunction(() => document.body.dataset.state === 'paused');
+    await page.waitForFunction(() => document.body.dataset.state === 'paused' &&
+        document.getElementById('overview').dataset.rows === '200');
     const view = page.locator('#overview');
     await view.scrollIntoViewIfNeeded();
     const box = await view.boundingBox();
@@ -124,7 +126,7 @@ test('zoom and pan by wheel, buttons, keys, drag, arrows and pinch', { timeout: 
 test('zoomed out below a pixel a cell, each pixel is its block\'s average colour', { timeout: 60000 }, async () => {
     const page = await openPage(setup.browser, generated(1024) + '&paused=1');
     await page.waitForFunction(() => document.body.dataset.state === 'paused' &&
-        document.getElementById('overview').dataset.cell !== undefined, null, { timeout: 60000 });
+        document.getElementById('overview').dataset.rows === '1024', null, { timeout: 60000 });
     while (!(await page.locator('#zoom-out').isDisabled())) await page.getByRole('button', { name: 'Zoom out' }).click();
     const result = await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => {
         const canvas = document.getElementById('overview');

@@ -569,12 +569,23 @@ export function createController(panel, view, teach) {
             else if (lastRun !== null) startRun(lastRun.bytes, lastRun.name, lastRun.label);
         },
         // Editing: the run is given up; the editor owns the view until it closes.
-        edit(editor) {
+        // The editor opens on the maze being walked: a grid still being read
+        // (the prediction's worker) is waited for, unless another maze is
+        // chosen meanwhile.
+        async edit(editor) {
             if (state === 'editing') {
                 byId('editor-heading').focus();
                 return;
             }
             const current = run;
+            if (current !== null && current.grid === null) {
+                try {
+                    current.grid = (await current.prediction).loaded || null;
+                } catch (error) {
+                    // No grid to start from: the editor's blank maze.
+                }
+                if (run !== current || state === 'editing') return;
+            }
             if (current !== null) {
                 lastRun = { bytes: current.bytes, name: current.name, label: byId('maze-name').textContent,
                     grid: current.grid };

@@ -37,6 +37,8 @@ let editor = null;
 // runs only if nothing was chosen meanwhile, so a file chosen while the
 // page loads is not replaced by the address's maze.
 let latestChoice = 0;
+// What the page says about an address parameter it could not use, beside the run.
+let addressNote = '';
 // The maze the address names, once run: a lesson link for it keeps the
 // address's way to it; any other maze goes into the link's fragment.
 let addressBytes = null;
@@ -134,6 +136,8 @@ async function runFromAddress() {
                 controller.startRun(shipped, 'maze2.txt', 'the shipped maze');
             }
         }
+        // A word on the address's speed, unless the maze itself was refused.
+        if (choice === latestChoice && addressNote !== '' && byId('message').hidden) panel.say(addressNote);
     } catch (error) {
         if (choice === latestChoice) controller.refuse('Cannot load the maze ' + (url || '') + ': ' + error.message);
     }
@@ -240,7 +244,9 @@ export function startPage() {
         if (location.hash.startsWith('#maze=')) runFromAddress();
     });
     const params = new URLSearchParams(location.search);
-    if (params.get('speed') !== null) panel.setSpeed(params.get('speed'));
+    if (params.get('speed') !== null && !panel.setSpeed(params.get('speed'))) {
+        addressNote = 'speed must be one of 0.25, 0.5, 1, 2, 4, 16 or max, not "' + params.get('speed') + '": the walk runs at 1x.';
+    }
     if (params.get('paused') === '1') controller.startPaused();
     // A lesson link: the step to open at, and which explanations are shown.
     const lesson = readLesson(params);

@@ -177,8 +177,10 @@ export function createPanel(actions) {
         trace,
         output,
         speed: () => el.speed.value,
+        // False (and 1x) for a value that is not one of SPEEDS.
         setSpeed(value) {
             el.speed.value = SPEEDS.includes(value) ? value : '1';
+            return SPEEDS.includes(value);
         },
         // The visible state; written only when it changes.
         showState(text) {
