@@ -414,7 +414,6 @@ export function createController(panel, view, teach) {
         clearReadouts();
         if (teach) teach.reset();
         panel.showName(label || name);
-        if (options.prediction === undefined) panel.showPrediction(['Working it out.'], '');
         if (known.bytes !== bytes) known = { bytes, furthest: 0, endSteps: -1 };
         let holdAt = options.holdAt !== undefined ? options.holdAt : -1;
         if (openAt >= 0) {
