@@ -66,6 +66,15 @@ std::size_t ByteReader::remaining() const
     return count - next;
 }
 
+std::uint32_t fuzzHash(const std::uint8_t* data, std::size_t size)
+{
+    std::uint32_t hash = 2166136261u;
+    for (std::size_t i = 0; i < size; i++) {
+        hash = (hash ^ data[i]) * 16777619u;
+    }
+    return hash;
+}
+
 void fuzzFail(const char* what)
 {
     // Both streams: fuzzing the maze target closes its stderr.

@@ -51,6 +51,10 @@ private:
 // stderr and stdout; the fuzzer records the input as a finding.
 [[noreturn]] void fuzzFail(const char* what);
 
+// A hash of an input's bytes (FNV-1a), for a target that samples its inputs
+// by their bytes, so that a run picks the same ones every time.
+std::uint32_t fuzzHash(const std::uint8_t* data, std::size_t size);
+
 // fuzzFail(what) when ok is false.
 inline void fuzzCheck(bool ok, const char* what)
 {

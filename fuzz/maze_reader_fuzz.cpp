@@ -280,16 +280,6 @@ size_t overrunOffset(const std::string& text, const PlainMaze& plain)
     fuzzFail("the plain reading finds the overrunning character again");
 }
 
-// A byte hash of the input, to pick the texts that also run in children.
-unsigned hashOf(const std::string& text)
-{
-    unsigned hash = 2166136261u;
-    for (unsigned char ch : text) {
-        hash = (hash ^ ch) * 16777619u;
-    }
-    return hash;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -313,7 +303,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const size_t at = overrunOffset(text, plain);
             fuzzCheck(at < text.size(), "the overrunning character lies inside the text");
             compareInProcess(text.substr(0, at));
-            if (hashOf(text) % gChildShare == 0) {
+            if (fuzzHash(data, size) % gChildShare == 0) {
                 compareInChildren(text);
             }
         } else {

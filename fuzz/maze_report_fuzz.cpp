@@ -461,15 +461,6 @@ void endChildAsExited()
     }
 }
 
-unsigned hashOf(const std::string& text)
-{
-    unsigned hash = 2166136261u;
-    for (unsigned char ch : text) {
-        hash = (hash ^ ch) * 16777619u;
-    }
-    return hash;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -514,7 +505,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               "the scan finds a character past a row exactly where the loader meets one");
     const bool endsInLoad = source.found;
     const bool endsInWalk = !endsInLoad && !(accepted && plain.rows > MAZE_ENTRY_ROW && plain.cols > MAZE_ENTRY_COL);
-    const bool inChild = hashOf(bytes) % gChildShare == 0;
+    const bool inChild = fuzzHash(data, size) % gChildShare == 0;
     if (endsInLoad || endsInWalk) {
         if (inChild) {
             MazeProbe probe;

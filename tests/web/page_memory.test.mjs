@@ -75,7 +75,12 @@ test('ten runs of the 4096 by 4096 maze in a row keep memory flat', { timeout: 5
     assert.ok(oneRun > 16 * MB, 'one run of the maze costs memory: ' + (oneRun / MB).toFixed(0) + ' MB\n' + figures);
     assert.ok(growth <= oneRun, 'from run 2 to run ' + RUNS + ' memory grew ' + (growth / MB).toFixed(0) +
         ' MB, more than one run\'s ' + (oneRun / MB).toFixed(0) + ' MB:\n' + figures);
-    for (const m of runs) assert.ok(m.instances <= 2, 'instances alive: ' + m.instances + '\n' + figures);
+    // Work a run starts may still be going on when the next run starts (a
+    // route on the largest maze takes seconds); once it is done, only the
+    // current run's instance is alive.
+    await page.waitForFunction(() => window.mazePage.record().instances <= 1, null, { timeout: 120000 })
+        .catch(async () => assert.fail('instances alive after the runs: ' +
+            (await page.evaluate(() => window.mazePage.record().instances)) + '\n' + figures));
     if (process.env.MAZE_TEST_TIMES) console.error('before: ' + (before.total / MB).toFixed(0) + ' MB\n' + figures);
     assert.deepEqual(page.problems, []);
     await page.context().close();

@@ -118,12 +118,11 @@ export function createController(panel, view, teach) {
     // How the walk ended, for the narration and the stack; null while it goes on.
     function endOf(owner) {
         if (owner.exitStatus === null) return null;
-        const size = view.size();
-        const first = owner.walk.stepCount > 0 ? owner.walk.step(0) : null;
-        const entryOutside = first !== null && owner.walk.stepCount === 1 &&
-            (first.row >= size.rows || first.col >= size.cols);
+        // An entry outside the grid is the walk's one step, with no code,
+        // and the program ends on it with the grid's index error.
+        const entryOutside = owner.walk.stepCount === 1 && owner.lastCode === -1 && owner.exitStatus !== 0;
         return { reachedFinish: owner.exitStatus === 0 && owner.lastCode === 3, status: owner.exitStatus,
-            steps: owner.stepsDone, entryOutside, rows: size.rows, cols: size.cols };
+            steps: owner.stepsDone, entryOutside };
     }
 
     function refresh() {

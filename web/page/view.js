@@ -270,6 +270,13 @@ export function createOverview(canvas, inset = null) {
     }
 
     function cameraChanged() {
+        if (rows === 0 || cols === 0) {
+            // No maze (a run's grid still to come): no camera either.
+            for (const key of ['cell', 'originRow', 'originCol', 'follow']) delete canvas.dataset[key];
+            cameraListener();
+            schedule();
+            return;
+        }
         canvas.dataset.cell = String(cell);
         canvas.dataset.originRow = String(originRow);
         canvas.dataset.originCol = String(originCol);
