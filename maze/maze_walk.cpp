@@ -253,27 +253,27 @@ private:
     // cell inside the grid.
     void reportTry(int row, int col, MoveDirection direction, int nextRow, int nextCol, int code, bool open)
     {
-        MazeTryResult result = TRY_OPEN;
+        MazeTryResult met = TRY_OPEN;
         if (!isInside(nextRow, nextCol)) {
-            result = TRY_OUTSIDE;
+            met = TRY_OUTSIDE;
         } else if (direction == reverseOf(path.top())) {
-            result = TRY_BACK;
+            met = TRY_BACK;
         } else if (code == CELL_START) {
-            result = TRY_START;
+            met = TRY_START;
         } else if (code == CELL_WALL) {
-            result = TRY_WALL;
+            met = TRY_WALL;
         } else if (code != CELL_EMPTY && code != CELL_FINISH) {
-            result = TRY_UNSET;
+            met = TRY_UNSET;
         } else if (!open) {
             bool ownWay = (marks[indexOf(nextRow, nextCol)] & (1u << direction)) != 0;
-            result = ownWay ? TRY_REFUSED : TRY_CLOSED;
+            met = ownWay ? TRY_REFUSED : TRY_CLOSED;
         }
 #ifdef __EMSCRIPTEN__
-        gMazeTryWatcher(row, col, direction, result);
+        gMazeTryWatcher(row, col, direction, met);
 #else
         (void)row;
         (void)col;
-        (void)result;
+        (void)met;
 #endif
     }
 

@@ -3,6 +3,7 @@
 //   assets/web-page.png      the program's picture, the controls and the status, paused mid-walk
 //   assets/web-overview.png  the whole-maze view of a 21 by 41 maze at its end
 //   assets/web-editor.png    the editor
+//   assets/web-teach.png     the narration, the stack and the shortest route, the shipped maze at step 46
 //
 // Usage: make web && node scripts/page-screenshots.mjs [build/page]
 
@@ -40,6 +41,21 @@ try {
     await page.screenshot({ path: path.join(assets, 'web-page.png'), clip: { x: 0, y: 0, width: 1280, height: 640 } });
     await page.screenshot({ path: path.join(assets, 'web-overview.png'), fullPage: true, clip: await overviewClip(page) });
 
+    // The walk explained: the lesson link's view of the shipped maze at step 46,
+    // where the navigator backs out of the dead end at row 1, column 5.
+    const teach = await context.newPage();
+    await teach.goto(url + '?step=46&speed=1&narration=1&stack=1&route=1');
+    await teach.waitForFunction(() => document.body.dataset.state === 'paused' &&
+        document.getElementById('step-count').textContent === '46' &&
+        document.getElementById('route-text').textContent.startsWith('The walk'));
+    await teach.waitForTimeout(200);
+    const heading = await teach.locator('#teach-heading').boundingBox();
+    const whole = await teach.locator('#overview').boundingBox();
+    const column = await teach.locator('#side').boundingBox();
+    await teach.screenshot({ path: path.join(assets, 'web-teach.png'), fullPage: true,
+        clip: { x: column.x - 4, y: heading.y - 6, width: column.width + 8, height: whole.y + whole.height - heading.y + 14 } });
+    await teach.close();
+
     // The editor on a small maze of its own.
     await page.getByRole('button', { name: 'Edit this maze' }).click();
     await page.locator('#gen-rows').fill('15');
@@ -59,7 +75,7 @@ try {
 }
 
 async function overviewClip(page) {
-    const legend = await page.locator('.legend').boundingBox();
+    const legend = await page.locator('.legend').first().boundingBox();
     const view = await page.locator('#overview').boundingBox();
     return { x: legend.x - 4, y: legend.y - 4, width: Math.max(legend.width, view.width) + 8,
         height: view.y + view.height - legend.y + 8 };

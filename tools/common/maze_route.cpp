@@ -31,8 +31,8 @@ bool isFinish(unsigned char cell)
 
 MazeRoute findShortestRoute(int rows, int cols, std::vector<unsigned char>* record, const MazeRouteWatcher* watcher)
 {
-    const MazeRouteWatcher none;
-    const MazeRouteWatcher& watch = watcher != nullptr ? *watcher : none;
+    MazeRouteWatcher watch;
+    if (watcher != nullptr) watch = *watcher;
     MazeRoute route;
     std::vector<unsigned char>& cells = *record;
     const size_t count = (size_t)rows * (size_t)cols;

@@ -5,11 +5,13 @@
 //
 // Usage (from the page, in an instance of its own):
 //     Module.pageRoute = { reached(cell), taken(cell), onRoute(cell), done(cells, endRow, endCol, visited) };
-//     Module.ccall('pageShortestRoute', null, ['number', 'number', 'array'], [rows, cols, codes]);
+//     Module.ccall('pageShortestRoute', null, ['number', 'number', 'number', 'number'], [rows, cols, codes, watch]);
 //
 // codes: rows * cols cell codes, row first, -1 for a cell the file did not
-// set (as the probe hands them over); cells are row * cols + column. done's
-// cells is the route's length (-1 no finish reachable, -2 no memory).
+// set (as the probe hands them over), in the instance's heap; cells are
+// row * cols + column. reached and taken are called only when `watch` is
+// nonzero. done's cells is the route's length (-1 no finish reachable, -2
+// no memory).
 // Limits: the web build only; 2 bytes a cell and the search's own memory.
 
 #include <emscripten.h>
@@ -44,7 +46,7 @@ void taken(unsigned cell, void* context)
 
 }  // namespace
 
-extern "C" EMSCRIPTEN_KEEPALIVE void pageShortestRoute(int rows, int cols, const signed char* codes)
+extern "C" EMSCRIPTEN_KEEPALIVE void pageShortestRoute(int rows, int cols, const signed char* codes, int watch)
 {
     const size_t count = rows > 0 && cols > 0 ? (size_t)rows * (size_t)cols : 0;
     MazeRoute route;
@@ -57,7 +59,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void pageShortestRoute(int rows, int cols, const
         MazeRouteWatcher watcher;
         watcher.reached = reached;
         watcher.taken = taken;
-        route = findShortestRoute(rows, cols, &record, &watcher);
+        route = findShortestRoute(rows, cols, &record, watch != 0 ? &watcher : nullptr);
         for (size_t k = 0; k < count && route.cells > 0; k++) {
             if ((record[k] & MAZE_CELL_ON_ROUTE) != 0) pageRouteCell((unsigned)k);
         }

@@ -58,19 +58,22 @@ export function createCompareView(canvas) {
     }
 
     return {
+        // The maze; its picture is made at the first show (none while hidden).
         setMaze(newRows, newCols, newCodes) {
             rows = newRows;
             cols = newCols;
             codes = newCodes;
-            picture.width = Math.max(1, cols);
-            picture.height = Math.max(1, rows);
-            pixels = rows * cols > 0 ? pictureContext.createImageData(cols, rows) : null;
-            if (pixels !== null) paintAfresh();
-            draw();
+            pixels = null;
         },
         // The search after its steps: `state` is route.js's searchAt.
         show(route, state) {
-            if (pixels === null || route === null) return;
+            if (route === null || rows * cols === 0) return;
+            if (pixels === null) {
+                picture.width = Math.max(1, cols);
+                picture.height = Math.max(1, rows);
+                pixels = pictureContext.createImageData(cols, rows);
+                paintAfresh();
+            }
             if (state.visited < painted.visited || state.frontierEnd < painted.frontierEnd || (painted.done && !state.done)) {
                 paintAfresh();
             }

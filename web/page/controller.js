@@ -118,12 +118,11 @@ export function createController(panel, view, teach) {
     // How the walk ended, for the narration and the stack; null while it goes on.
     function endOf(owner) {
         if (owner.exitStatus === null) return null;
-        const size = view.size();
-        const first = owner.walk.stepCount > 0 ? owner.walk.step(0) : null;
-        const entryOutside = first !== null && owner.walk.stepCount === 1 &&
-            (first.row >= size.rows || first.col >= size.cols);
+        // An entry outside the grid is the walk's one step, with no code,
+        // and the program ends on it with the grid's index error.
+        const entryOutside = owner.walk.stepCount === 1 && owner.lastCode === -1 && owner.exitStatus !== 0;
         return { reachedFinish: owner.exitStatus === 0 && owner.lastCode === 3, status: owner.exitStatus,
-            steps: owner.stepsDone, entryOutside, rows: size.rows, cols: size.cols };
+            steps: owner.stepsDone, entryOutside };
     }
 
     function refresh() {
@@ -415,7 +414,6 @@ export function createController(panel, view, teach) {
         clearReadouts();
         if (teach) teach.reset();
         panel.showName(label || name);
-        panel.showPrediction(['Working it out.'], '');
         if (known.bytes !== bytes) known = { bytes, furthest: 0, endSteps: -1 };
         let holdAt = options.holdAt !== undefined ? options.holdAt : -1;
         if (openAt >= 0) {
@@ -434,6 +432,8 @@ export function createController(panel, view, teach) {
         // The view shows no grid until this maze's arrives (never the last
         // maze's); the steps the walk took meanwhile are shown then.
         view.setMaze(0, 0, new Int8Array(0));
+        // Until this maze's prediction comes, the page says it is working it out (never the last maze's).
+        if (options.prediction === undefined) panel.showPrediction(['Working it out.'], '');
         owner.prediction = options.prediction || predictMaze(bytes, name);
         owner.prediction.then((p) => {
             if (owner !== run) return;

@@ -112,7 +112,7 @@ export function narrateStep(record, n, end) {
     const first = refusal && !record.step(n - 1).loopRuleOn ? refusal : null;
     if (n === 0) {
         if (count === 0) sentences.push('The walk has not started yet; it starts at the entry cell, row 0, column 3.');
-        else if (end && end.entryOutside) sentences.push(entryOutsideWords(end));
+        else if (end && end.entryOutside) sentences.push(entryOutsideWords());
         else sentences.push('The walk starts at the entry cell, ' + cellWords(record.step(0).row, record.step(0).col) + '.');
     } else if (n < count) {
         const at = record.step(n);
@@ -123,7 +123,7 @@ export function narrateStep(record, n, end) {
     } else if (end) {
         const last = record.step(count - 1);
         if (end.entryOutside) {
-            sentences.push(entryOutsideWords(end));
+            sentences.push(entryOutsideWords());
         } else if (end.reachedFinish) {
             sentences.push(capitalise(cellWords(last.row, last.col)) + ' is a finish: the walk ends there after ' +
                 plural(end.steps) + '.');
@@ -143,9 +143,9 @@ export function narrateStep(record, n, end) {
     return { text: sentences.join(' '), sentences, loopRule };
 }
 
-function entryOutsideWords(end) {
-    return 'The entry cell, row 0, column 3, lies outside the grid of ' + end.rows + ' by ' + end.cols +
-        ': the walk ends at its first step, and the program stops.';
+function entryOutsideWords() {
+    return 'The entry cell, row 0, column 3, lies outside the grid: the walk ends at its first step, and the ' +
+        'program stops.';
 }
 
 function plural(steps) {

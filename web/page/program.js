@@ -396,18 +396,26 @@ export async function generateMazeBytes(options) {
 // maze-check's shortest route and its breadth-first search on the grid
 // (`codes`: rows * cols, -1 unset), in an instance of its own (page_route.cpp):
 // { length (-1 none, -2 no memory), endRow, endCol, visited, cells (the
-// route's, row * cols + column), reached (every cell in the order it joined
-// the search's queue), queuedAtTake (per cell taken, how many had joined
-// before it was taken) }.
-export async function findShortestRoute(rows, cols, codes) {
-    const reached = [];
-    const queuedAtTake = [];
+// route's, row * cols + column) }, and with `search` the search step by
+// step: reached (every cell in the order it joined the search's queue) and
+// queuedAtTake (per cell taken, how many had joined before it was taken),
+// 8 bytes a cell.
+export async function findShortestRoute(rows, cols, codes, search = false) {
+    const size = search ? rows * cols : 0;
+    const reached = new Uint32Array(size);
+    const queuedAtTake = new Uint32Array(size);
+    let reachedCount = 0;
+    let takenCount = 0;
     const cells = [];
     let done = null;
     const program = await createProgram({
         pageRoute: {
-            reached: (cell) => reached.push(cell),
-            taken: () => queuedAtTake.push(reached.length),
+            reached: (cell) => {
+                reached[reachedCount++] = cell;
+            },
+            taken: () => {
+                queuedAtTake[takenCount++] = reachedCount;
+            },
             onRoute: (cell) => cells.push(cell),
             done: (length, endRow, endCol, visited) => {
                 done = { length, endRow, endCol, visited };
@@ -416,10 +424,11 @@ export async function findShortestRoute(rows, cols, codes) {
     });
     try {
         withHeapBytes(program, new Uint8Array(codes.buffer, codes.byteOffset, codes.length), (pointer) =>
-            program.ccall('pageShortestRoute', null, ['number', 'number', 'number'], [rows, cols, pointer]));
+            program.ccall('pageShortestRoute', null, ['number', 'number', 'number', 'number'],
+                [rows, cols, pointer, search ? 1 : 0]));
     } finally {
         releaseProgram(program);
     }
-    return Object.assign(done, { cells: Uint32Array.from(cells), reached: Uint32Array.from(reached),
-        queuedAtTake: Uint32Array.from(queuedAtTake) });
+    return Object.assign(done, { cells: Uint32Array.from(cells), reached: reached.subarray(0, reachedCount),
+        queuedAtTake: queuedAtTake.subarray(0, takenCount), searched: search });
 }

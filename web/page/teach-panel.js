@@ -70,13 +70,17 @@ export function createTeachPanel(doc, hooks = {}) {
     const compareView = el.compareBox ? createCompareView(doc.getElementById('compare-view')) : null;
     const guess = hooks.view ? createGuess(doc, hooks.view, { editing: hooks.editing }) : null;
 
-    function wantRoute() {
-        if (maze.route !== null || maze.pending !== null || maze.loaded === null || !hooks.findRoute) return;
+    // The route, and with `search` its search step by step (breadth-first
+    // beside the walk), computed once a maze: the search only when asked for.
+    function wantRoute(search = false) {
+        if (maze.loaded === null || !hooks.findRoute) return;
+        if (maze.pending !== null || (maze.route !== null && (maze.route.searched || !search))) return;
         const asked = maze;
-        maze.pending = hooks.findRoute(asked.loaded.rows, asked.loaded.cols, asked.loaded.codes).then((route) => {
+        maze.pending = hooks.findRoute(asked.loaded.rows, asked.loaded.cols, asked.loaded.codes, search).then((route) => {
             asked.route = route;
+            asked.pending = null;
             if (maze === asked && latest !== null) show(latest.record, latest.n, latest.end, latest.options);
-        }, () => {});
+        }, (error) => console.error('route: ' + error.message));
     }
 
     function feedCounter(record) {
@@ -110,9 +114,9 @@ export function createTeachPanel(doc, hooks = {}) {
         el.compareBox.hidden = !on;
         el.compareText.hidden = !on;
         if (!on) return;
-        wantRoute();
+        wantRoute(true);
         const route = maze.route;
-        if (route === null || maze.loaded === null) {
+        if (route === null || !route.searched || maze.loaded === null) {
             el.compareText.textContent = 'Working out the breadth-first search.';
             return;
         }
@@ -274,6 +278,9 @@ export function createTeachPanel(doc, hooks = {}) {
             }
             if (compareView !== null) compareView.setMaze(loaded ? loaded.rows : 0, loaded ? loaded.cols : 0,
                 loaded ? loaded.codes : new Int8Array(0));
+            // The grid may come after the walk has ended (a large maze's
+            // prediction takes its time): what waited for it is shown now.
+            if (latest !== null) show(latest.record, latest.n, latest.end, latest.options);
         },
         // The walk has ended (outcome: { row, col, steps, reachedFinish }):
         // the guess beside it, and its route shown as if toggled on.
