@@ -91,13 +91,21 @@ const url = await new Promise((resolve) => {
 });
 const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true });
 
-// Steps a second as fast as it draws, from the first step until the walk
-// ends or `seconds` pass; and how long Pause then takes to hold it.
-async function pagePace(maze, seconds) {
+// Steps a second as fast as it draws, from the first step (or, `settle`d,
+// once the work beside the walk is done) until the walk ends or `seconds`
+// pass; and how long Pause then takes to hold it.
+async function pagePace(maze, seconds, settle = false) {
     const context = await browser.newContext();
     const page = await context.newPage();
     await page.goto(url + '?maze=mazes/' + maze + '&speed=max');
     await page.waitForFunction(() => document.body.dataset.state === 'walking', null, { timeout: 120000, polling: 5 });
+    if (settle) {
+        // The steady pace: once the prediction and the route the page works
+        // out beside the walk are done.
+        await page.waitForFunction(() => !document.getElementById('prediction').textContent.includes('Working it out') &&
+            window.mazePage.record().instances <= 1, null, { timeout: 120000, polling: 100 });
+        await page.waitForTimeout(1000);
+    }
     const count = () => page.evaluate(() => Number(document.getElementById('step-count').textContent));
     const t0 = Date.now();
     const s0 = await count();
@@ -220,7 +228,7 @@ try {
     const smallDesktop = await desktopPace(braided, 60);
     const smallPage = await pagePace('braided.maze', 60);
     const largeDesktop = await desktopPace(large, LARGE_SECONDS);
-    const largePage = await pagePace('large.maze', LARGE_SECONDS);
+    const largePage = await pagePace('large.maze', LARGE_SECONDS, true);
     // ---- Memory, load, long tasks ----------------------------------------------------------
     const memory = await memoryOverRuns(10);
     const local = await timeToPause(null);
@@ -234,7 +242,8 @@ try {
         smallDesktop.rate.toFixed(0) + ' (' + ratio(smallPage.rate, smallDesktop.rate) + ' of the desktop; ' +
         smallPage.steps + ' steps; ' + smallPage.pause + ')');
     console.log('  4096 by 4096 perfect (seed 7), ' + LARGE_SECONDS + ' s each: page ' + largePage.rate.toFixed(1) +
-        ', desktop ' + largeDesktop.rate.toFixed(1) + ' (' + ratio(largePage.rate, largeDesktop.rate) +
+        ' once its prediction and route are done, desktop ' + largeDesktop.rate.toFixed(1) + ' (' +
+        ratio(largePage.rate, largeDesktop.rate) +
         ' of the desktop; ' + largePage.pause + ')');
     const mb = (m) => (m.total / MB).toFixed(0) + ' MB (heap and buffers ' + (m.heap / MB).toFixed(0) + ', wasm ' +
         (m.wasm / MB).toFixed(0) + ')';
