@@ -499,6 +499,69 @@ test('a file too large to compress whole goes out as it is', async () => {
     assert.ok(answer.body.equals(Buffer.alloc(LARGE_BYTES, 1)), 'the body differs from the file');
 });
 
+// A maze-like text of `bytes` bytes: rows of 4096 walls and floors at random, from a fixed seed.
+// Level 9 takes tens of seconds on it (52 s for 16 MiB here), as on a real 4096 by 4096 maze.
+function mazeLikeText(bytes) {
+    const text = Buffer.alloc(bytes);
+    let seed = 7;
+    for (let i = 0; i < bytes; i += 1) {
+        seed ^= seed << 13;
+        seed ^= seed >>> 17;
+        seed ^= seed << 5;
+        text[i] = i % 4097 === 4096 ? 10 : (seed & 1 ? 35 : 46);
+    }
+    return text;
+}
+
+test('a large file asked for with gzip is answered at once, within a short timeout; its gzip comes later', async (t) => {
+    const folder = path.join(scratch, 'large-text-page');
+    fs.mkdirSync(folder);
+    const maze = mazeLikeText(4097 * 4096);
+    fs.writeFileSync(path.join(folder, 'maze.txt'), maze);
+    // Compresses in a moment, for the gzip that later requests get.
+    const quick = ('#.'.repeat(2047) + '#\n').repeat(1024);
+    fs.writeFileSync(path.join(folder, 'quick.txt'), quick);
+    const {child, port: largePort} = await startExtraServer(folder, 1000, MAX_CONNECTIONS);
+    // Its compression of the maze would go on for a minute beside the cases after this one.
+    t.after(() => child.kill('SIGKILL'));
+    const get = (target, headers = {}) => ask(requestText({target, toPort: largePort, headers: Object.assign(
+        {'Accept-Encoding': 'gzip'}, headers)}), 60000, largePort);
+
+    // Twice, the second while the first one's compression is still at work.
+    for (const round of ['first', 'second']) {
+        const answer = await get('/maze.txt');
+        const what = 'the ' + round + ' request for the 16 MiB maze';
+        assert.equal(answer.status, 200, what + ' got no answer before the server\'s timeout');
+        assert.equal(answer.headers.vary, 'Accept-Encoding', what);
+        assert.equal(Number(answer.headers['content-length']), answer.body.length, what);
+        assert.ok(plainBody(answer).equals(maze), what + ': the body differs from the file');
+    }
+    const head = await ask(requestText({method: 'HEAD', target: '/maze.txt', toPort: largePort,
+                                        headers: {'Accept-Encoding': 'gzip'}}), 60000, largePort);
+    assert.equal(head.status, 200);
+    assert.equal(Number(head.headers['content-length']), maze.length);
+
+    // A 4 MiB text: at once as it is, with the plain ETag; gzip once its compression is done.
+    const first = await get('/quick.txt');
+    assert.equal(first.status, 200);
+    assert.equal(first.headers['content-encoding'], undefined, 'the first answer waited for its compression');
+    assert.equal(first.body.toString(), quick);
+    let zipped = first;
+    for (let tries = 0; tries < 400 && zipped.headers['content-encoding'] !== 'gzip'; tries += 1) {
+        await new Promise((resolve) => setTimeout(resolve, 50));
+        zipped = await get('/quick.txt');
+    }
+    assert.equal(zipped.headers['content-encoding'], 'gzip', 'the 4 MiB text was never sent compressed');
+    assert.equal(plainBody(zipped).toString(), quick);
+    assert.notEqual(zipped.headers.etag, first.headers.etag);
+    // Either body's tag is still good for a client that takes gzip, and only the plain one for one that does not.
+    for (const [tag, accept, status] of [[first.headers.etag, 'gzip', 304], [zipped.headers.etag, 'gzip', 304],
+                                         [zipped.headers.etag, 'identity', 200]]) {
+        const answer = await get('/quick.txt', {'If-None-Match': tag, 'Accept-Encoding': accept});
+        assert.equal(answer.status, status, 'If-None-Match ' + tag + ' with Accept-Encoding ' + accept);
+    }
+});
+
 // A client that reads `chunkBytes` every `everyMs` from its socket; `onBytes(total)` sees each read.
 function slowReader(toPort, request, chunkBytes, everyMs, onBytes) {
     let total = 0;
@@ -696,16 +759,16 @@ function quiet(pid, limitMs, windows = 3) {
     });
 }
 
-// Sends gzip HEADs, each on a socket of its own, and closes them without waiting for any
+// Sends gzip GETs, each on a socket of its own, and closes them without waiting for any
 // answer: each right after its request is written when `ticks` is 0, else all of them once the
 // server has used `ticks` of processor time (it has started on them).
-function headAndLeave(toPort, pid, targets, ticks) {
+function getAndLeave(toPort, pid, targets, ticks) {
     const startTicks = processorTicks(pid);
     const closed = [];
     const sockets = targets.map((target) => {
         const socket = net.connect(toPort, '127.0.0.1', () => {
-            const head = requestText({method: 'HEAD', target, toPort, headers: {'Accept-Encoding': 'gzip'}});
-            socket.write(head, () => ticks === 0 && socket.destroy());
+            const get = requestText({target, toPort, headers: {'Accept-Encoding': 'gzip'}});
+            socket.write(get, () => ticks === 0 && socket.destroy());
         });
         socket.on('error', () => {});
         closed.push(new Promise((resolve) => socket.on('close', resolve)));
@@ -720,13 +783,13 @@ function headAndLeave(toPort, pid, targets, ticks) {
                 clearInterval(timer);
                 for (const socket of sockets) socket.destroy();
                 if (working) resolve();
-                else reject(new Error('the server never started on the ' + targets.length + ' HEADs'));
+                else reject(new Error('the server never started on the ' + targets.length + ' GETs'));
             }
         }, 5);
     });
 }
 
-test('gzip HEADs of 17 MB files that do not compress: one compression each, bounded, none for clients gone', async (t) => {
+test('gzip GETs of 17 MB files that do not compress: one compression each, bounded, few for clients gone', async (t) => {
     // Incompressible, so every one is a full compression; one random block for all, but each
     // file is a version of its own.
     const folder = path.join(scratch, 'big-page');
@@ -738,34 +801,37 @@ test('gzip HEADs of 17 MB files that do not compress: one compression each, boun
     for (const name of ['alone', 'shared'].concat(spread)) fs.writeFileSync(path.join(folder, name + '.data'), noise);
     const {child, port: bigPort} = await startExtraServer(folder, PATIENT_TIMEOUT_MS, 64);
     const pid = child.pid;
-    const head = (name) => ask(requestText({method: 'HEAD', target: '/' + name + '.data', toPort: bigPort,
+    // Each is answered as it is at once; the compression goes on after it, for later requests.
+    const get = (name) => ask(requestText({target: '/' + name + '.data', toPort: bigPort,
                                             headers: {'Accept-Encoding': 'gzip'}}), 120000, bigPort);
     const startKiB = memoryKiB(pid, 'VmRSS');
 
-    // One compression, measured on this server: the unit of work for what follows.
+    // One compression (and one answer), measured on this server: the unit of work for what follows.
     let ticks = processorTicks(pid);
-    const alone = await head('alone');
+    const alone = await get('alone');
     assert.equal(alone.status, 200);
     assert.equal(Number(alone.headers['content-length']), size);
+    await quiet(pid, 120000);
     const oneCompression = Math.max(1, processorTicks(pid) - ticks);
     const aloneKiB = memoryKiB(pid, 'VmHWM');
 
     // Eight at once for one file, staying for their answers: they share one compression.
     ticks = processorTicks(pid);
-    const shared = await Promise.all(Array.from({length: 8}, () => head('shared')));
+    const shared = await Promise.all(Array.from({length: 8}, () => get('shared')));
     for (const answer of shared) assert.equal(answer.status, 200);
+    await quiet(pid, 120000);
     const sharedTicks = processorTicks(pid) - ticks;
     assert.ok(sharedTicks <= 3 * oneCompression,
               'eight requests for one file cost ' + sharedTicks + ' ticks, one compression ' + oneCompression);
 
-    // One each for eight files at once: compressed a few at a time, in bounded memory. What
-    // compressions may hold at once is 48 MiB of files, and what finished ones leave to the
-    // collector comes on top (about 80 MiB more than one alone, measured); all eight at once
-    // would hold 136 MiB (about 160 MiB more, measured).
+    // One each for eight files at once: as many compressed at once as there are places (the
+    // others wait for a later request), in bounded memory. What compressions may hold at once is
+    // 48 MiB of files, and what finished ones leave to the collector comes on top; all eight at
+    // once would hold 136 MiB (about 160 MiB more than one alone, measured).
     // Meanwhile, once the server is at work on them, the page is asked for: its small files do
     // not wait behind the large ones.
     ticks = processorTicks(pid);
-    const spreading = Promise.all(spread.map(head));
+    const spreading = Promise.all(spread.map(get));
     for (let tries = 0; tries < 12000 && processorTicks(pid) - ticks < Math.ceil(oneCompression / 10); tries += 1)
         await new Promise((resolve) => setTimeout(resolve, 5));
     const page = await ask(requestText({target: '/', toPort: bigPort, headers: {'Accept-Encoding': 'gzip'}}), 120000,
@@ -776,20 +842,21 @@ test('gzip HEADs of 17 MB files that do not compress: one compression each, boun
                                                     ' ticks of compressions, one takes ' + oneCompression);
     const spreadAnswers = await spreading;
     for (const answer of spreadAnswers) assert.equal(answer.status, 200);
+    await quiet(pid, 120000);
     const spreadKiB = memoryKiB(pid, 'VmHWM');
     assert.ok(spreadKiB - aloneKiB <= 112 * 1024, 'eight compressions at once took the server from a peak of ' +
                                                    aloneKiB + ' KiB for one to ' + spreadKiB + ' KiB');
 
-    // Forty HEADs for new versions of the eight files, five each, that leave at once, and forty
-    // more that leave once the server is at work: the work stops with them (or never starts), and
-    // a client that stays is answered without waiting for it.
+    // Forty GETs for new versions of the eight files, five each, that leave at once, and forty
+    // more that leave once the server is at work: no more work starts than there are places,
+    // and a client that stays is answered without waiting for it.
     const forty = Array.from({length: 40}, (_, i) => '/' + spread[i % 8] + '.data');
     const gone = [];
     for (const [what, leaveAfter] of [['at once', 0], ['mid-way', Math.ceil(oneCompression / 10)]]) {
         const later = new Date(Date.now() + 10000 * (gone.length + 1));
         for (const name of spread) fs.utimesSync(path.join(folder, name + '.data'), later, later);
         ticks = processorTicks(pid);
-        await headAndLeave(bigPort, pid, forty, leaveAfter);
+        await getAndLeave(bigPort, pid, forty, leaveAfter);
         const next = await ask(requestText({target: '/', toPort: bigPort, headers: {'Accept-Encoding': 'gzip'}}),
                                120000, bigPort);
         assert.equal(next.status, 200);
@@ -813,7 +880,7 @@ test('gzip HEADs of 17 MB files that do not compress: one compression each, boun
                  aloneKiB + ' KiB peak after one, ' + spreadKiB + ' after eight at once, ' + peakKiB + ' at the end');
     assert.ok(peakKiB - startKiB <= 176 * 1024,
               'the server grew from ' + startKiB + ' KiB to a peak of ' + peakKiB + ' KiB');
-    assert.equal((await head('alone')).status, 200);
+    assert.equal((await get('alone')).status, 200);
 });
 
 test('at the cap the socket that moved least gives way: idle sockets and a flood of slow readers', async () => {

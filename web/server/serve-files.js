@@ -18,10 +18,12 @@
 // Content-Security-Policy (PAGE_POLICY).
 //
 // Work and memory: the gzip cache is looked in before a file is read; one compression serves
-// every request for the same file version in flight; at most gzipJobs compressions of large
-// files run at once on at most gzipBytes of files, the others wait in line holding only a
-// descriptor, while files up to 1 MiB have two places of their own; work whose every client has
-// gone stops. A file that ends short of its Content-Length destroys the socket.
+// every request for the same file version in flight. A file up to 1 MiB waits for its
+// compression (two places of their own, the others in line holding only a descriptor), and
+// work whose every client has gone stops. A larger one never waits: until its gzip body is
+// cached it goes out as it is at once, and a GET starts its compression for later requests when
+// one of gzipJobs places (at most gzipBytes of files) is free; such a compression runs to its
+// end, one per file version. A file that ends short of its Content-Length destroys the socket.
 //
 // Time and room: headers must arrive within timeoutMs, the whole request (body too) within
 // twice that; a socket idle for timeoutMs (kept alive or never used) is closed, and so is one
@@ -211,6 +213,21 @@ class GzipWork {
         return this.done.get(key);
     }
 
+    // Starts compressing the version `key` of the open file `shared` (`size` bytes) for the cache
+    // alone, with no one waiting for it, when a place in its lane is free now; otherwise does
+    // nothing (a later request tries again). Never queued, so requests for ever new versions cost
+    // at most the lane's places of work at once, one compression per version whatever the number
+    // of requests. It runs to its end though the client that started it has gone: its client was
+    // answered already, and the work is what later ones are served from.
+    fill(key, shared, size) {
+        if (this.done.has(key) || this.inFlight.has(key)) return;
+        const lane = size <= SMALL_GZIP_BYTES ? this.lanes.small : this.lanes.large;
+        if (lane.running >= lane.jobs || (lane.running > 0 && lane.runningBytes + size > lane.bytes)) return;
+        const job = {key, shared: shared.retain(), size, lane, waiters: new Set(), started: false, stopped: false};
+        this.inFlight.set(key, job);
+        this.run(job);
+    }
+
     // Calls done(error, result) once the version `key` of the open file `shared` (`size` bytes)
     // is compressed; result is a Buffer or NOT_WORTH. Returns a function that withdraws the
     // request (the callback is then never called). When too many compressions wait already,
@@ -397,8 +414,17 @@ function sendFile(state, request, response, opened) {
     const key = real + '\0' + version;
     const plainTag = '"' + version + '"';
     const zippedTag = '"' + version + '-gz"';
-    const gzip = compressible && size <= MAX_GZIP_BYTES && acceptsGzip(request.headers['accept-encoding']) &&
-                 state.gzipWork.known(key) !== NOT_WORTH;
+    const wantsGzip = compressible && size <= MAX_GZIP_BYTES && acceptsGzip(request.headers['accept-encoding']);
+    const known = wantsGzip ? state.gzipWork.known(key) : undefined;
+    // A large file is never made to wait for its compression: at level 9 a 16 MB maze takes
+    // tens of seconds, longer than any client (or this server's own no-progress timeout) waits
+    // for a first byte. Until its gzip body is in the cache it goes out as it is, at once, with
+    // its exact Content-Length and the plain ETag, and a GET sets the compression going for the
+    // requests after it. Streaming it compressed at a fast level instead would give up the exact
+    // Content-Length and the shared, cached body. Small files (the page's own) compress in a
+    // moment and wait for it.
+    const gzip = wantsGzip && known !== NOT_WORTH && (known !== undefined || size <= SMALL_GZIP_BYTES);
+    if (wantsGzip && known === undefined && !gzip && request.method === 'GET') state.gzipWork.fill(key, shared, size);
     const headers = Object.assign(baseHeaders(type, 0), {
         'Cache-Control': 'no-cache',
         'ETag': gzip ? zippedTag : plainTag,
@@ -406,8 +432,9 @@ function sendFile(state, request, response, opened) {
     });
     if (compressible) headers['Vary'] = 'Accept-Encoding';
     if (extension === '.html') headers['Content-Security-Policy'] = PAGE_POLICY;
-    // A client that takes gzip may hold either body of this version; both are still right.
-    const matched = [gzip ? zippedTag : null, plainTag].find(
+    // A client that takes gzip may hold either body of this version; both are still right, even
+    // when the one it holds is not the one it would be sent now.
+    const matched = [wantsGzip && known !== NOT_WORTH ? zippedTag : null, plainTag].find(
         (tag) => tag !== null && matchesTag(request.headers['if-none-match'], tag));
     if (matched !== undefined) {
         shared.release();
