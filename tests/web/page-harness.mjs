@@ -79,7 +79,8 @@ export async function startSite(source = env.web) {
 }
 
 export function launchBrowser() {
-    return chromium.launch({ executablePath: findOnPath(env.chromium), headless: true, timeout: 20000 });
+    // Starting Chromium beside a whole suite on 2 cores took up to about 20 s.
+    return chromium.launch({ executablePath: findOnPath(env.chromium), headless: true, timeout: 120000 });
 }
 
 // The site (the built page, or the folder `source`) and the browser of one
@@ -122,7 +123,9 @@ export async function openPage(browser, url, options = {}) {
         if (message.type() === 'error') page.problems.push('console: ' + message.text());
     });
     page.on('pageerror', (error) => page.problems.push('page error: ' + error.message));
-    page.setDefaultTimeout(20000);
+    // A navigation or a wait on the page beside the whole suite on 2 cores
+    // took over 20 s: every wait without a budget of its own gets 120 s.
+    page.setDefaultTimeout(120000);
     if (url !== null) await page.goto(url);
     return page;
 }
