@@ -17,7 +17,7 @@
 
 import { byId, bytesToText } from './util.js';
 import { MAZE_FILE, createProgram, generateMazeBytes, releaseProgram, routeUnloadToPagehide, wasmMemories,
-    findShortestRoute } from './program.js';
+    findShortestRoute, workInThisThread } from './program.js';
 import { createOverview } from './view.js';
 import { createOverviewControls } from './overview.js';
 import { createPanel } from './panel.js';
@@ -258,6 +258,11 @@ export function startPage() {
     teach.toggled();
     teach.reveal(lesson.reveal === true);
     byId('lesson').addEventListener('click', () => makeLessonLink());
-    window.mazePage = { record: () => controller.record(), wasmMemories };
+    // work(): what the page's own thread did that grows with the maze
+    // (cells searched for routes, route cells looked at to draw them, the
+    // turns runs' loaders gave the browser), all told.
+    window.mazePage = { record: () => controller.record(), wasmMemories,
+        work: () => ({ routeCellsSearched: workInThisThread().routeCells, routeCellsDrawn: view.routeCellsLookedAt(),
+            loadTurns: workInThisThread().loadTurns }) };
     runFromAddress();
 }
