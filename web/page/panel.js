@@ -22,12 +22,30 @@ import { byId } from './util.js';
 // browser lays out only the block that grew, where one growing text would
 // be laid out whole every frame (a long walk's trace runs to megabytes).
 const STREAM_BLOCK_CHARS = 4096;
+// The view is kept at the stream's end at most this often: finding where the
+// end is lays the page out there and then, which done every frame cost the
+// walk at full speed a third of its steps on a large maze.
+const STREAM_SCROLL_GAP_MS = 250;
 
 export function createStreamView(element, box) {
     let decoder = new TextDecoder();
     let pending = [];
     let block = null;         // the block being filled
     let blockChars = 0;
+    let scrolledAt = -Infinity;
+    let scrollTimer = 0;
+
+    function scrollToEnd() {
+        scrollTimer = 0;
+        scrolledAt = performance.now();
+        element.scrollTop = element.scrollHeight;
+    }
+
+    function keepAtEnd() {
+        const wait = scrolledAt + STREAM_SCROLL_GAP_MS - performance.now();
+        if (wait <= 0) scrollToEnd();
+        else if (scrollTimer === 0) scrollTimer = setTimeout(scrollToEnd, wait);
+    }
 
     function addToBlock(text) {
         if (text === '') return;
@@ -56,7 +74,7 @@ export function createStreamView(element, box) {
             append(decoder.decode(Uint8Array.from(pending), { stream: !final }));
             pending = [];
             box.hidden = false;
-            element.scrollTop = element.scrollHeight;
+            keepAtEnd();
         } else if (final) {
             append(decoder.decode());
         }
