@@ -267,10 +267,11 @@ bool parseTimeLine(const std::string& report, TimeLine* line)
 
 // Runs the maze program in `dir` with SDL_Delay preloaded away and waits
 // for it; *cpu is its processor time (user and system). With `pauseLog`,
-// the pauses it skipped are recorded there. False when it
-// cannot be started or is still running after `seconds` (then killed).
-bool runWithoutPauses(const std::string& dir, const std::string& errPath, int seconds, int* status, double* cpu,
-                      const std::string& pauseLog = std::string())
+// the pauses it skipped are recorded there. False when it cannot be
+// started or is still running after Watchdog::limitFor(slowestSeconds),
+// five times the slowest run of its case measured (then killed).
+bool runWithoutPauses(const std::string& dir, const std::string& errPath, double slowestSeconds, int* status,
+                      double* cpu, const std::string& pauseLog = std::string())
 {
     const pid_t child = fork();
     if (child < 0) return false;
@@ -288,6 +289,7 @@ bool runWithoutPauses(const std::string& dir, const std::string& errPath, int se
         execl(MAZE_EXECUTABLE, MAZE_EXECUTABLE, (char*)nullptr);
         _exit(127);
     }
+    const unsigned seconds = Watchdog::limitFor(slowestSeconds);
     const double deadline = monotonicSeconds() + seconds;
     struct rusage usage = {};
     pid_t done = 0;
@@ -295,7 +297,8 @@ bool runWithoutPauses(const std::string& dir, const std::string& errPath, int se
     if (done == 0) {
         kill(child, SIGKILL);
         wait4(child, status, 0, &usage);
-        ADD_FAILURE() << "the program still runs after " << seconds << " s";
+        ADD_FAILURE() << "the program still runs after " << seconds << " s, five times the slowest run of its case "
+                      << "measured (" << slowestSeconds << " s, on 2 loaded cores)";
         return false;
     }
     *cpu = (double)usage.ru_utime.tv_sec + (double)usage.ru_utime.tv_usec / 1e6 + (double)usage.ru_stime.tv_sec +
@@ -341,7 +344,9 @@ TEST(MazeCheckAgainstTheProgram, EstimatesTheRunningTime)
         for (const char* tile : TILE_FILES)
             ASSERT_TRUE(copyFile(std::string(MAZE_RUN_DIR) + "/" + tile, dir.path() + "/" + tile)) << tile;
         const std::string mazePath = dir.path() + "/maze2.txt";
-        if (tc.hasFile) ASSERT_TRUE(writeFile(mazePath, tc.text));
+        if (tc.hasFile) {
+            ASSERT_TRUE(writeFile(mazePath, tc.text));
+        }
         MazeProbe probe;
         ASSERT_TRUE(probeMazeFile(mazePath.c_str(), &probe)) << probe.failure;
         sawNoPause = sawNoPause || !probe.loaded;
@@ -354,7 +359,7 @@ TEST(MazeCheckAgainstTheProgram, EstimatesTheRunningTime)
         const std::string errPath = dir.path() + "/stderr.txt";
         double cpu = 0.0;
         int status = 0;
-        ASSERT_TRUE(runWithoutPauses(dir.path(), errPath, (int)Watchdog::limitFor(slowest), &status, &cpu, logPath));
+        ASSERT_TRUE(runWithoutPauses(dir.path(), errPath, slowest, &status, &cpu, logPath));
         ASSERT_TRUE(WIFEXITED(status)) << describeStatus(status);
         std::string err;
         ASSERT_TRUE(readFile(errPath, &err));
@@ -461,7 +466,7 @@ TEST(MazeCheckAgainstTheProgram, EstimatesALargeMazeWithoutItsPauses)
         const std::string errPath = dir.path() + "/stderr.txt";
         double cpu = 0.0;
         int status = 0;
-        ASSERT_TRUE(runWithoutPauses(dir.path(), errPath, 60, &status, &cpu));
+        ASSERT_TRUE(runWithoutPauses(dir.path(), errPath, 26.6, &status, &cpu));
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << describeStatus(status);
         std::string err;
         ASSERT_TRUE(readFile(errPath, &err));
