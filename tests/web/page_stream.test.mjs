@@ -1,7 +1,7 @@
 // The page's stream views (panel.js's createStreamView) in node, on a
 // stand-in document: the text arrives whole and in order, in blocks, and
-// the view is kept at its end without laying the page out at every frame
-// (reading scrollHeight does that), yet it always ends at the end.
+// it is appended and kept at its end without laying the page out at every
+// frame (reading scrollHeight does that), yet it always ends at the end.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { createStreamView } from '../../web/page/panel.js';
@@ -9,7 +9,7 @@ import { createStreamView } from '../../web/page/panel.js';
 // A stand-in for the few DOM parts the view uses, with a clock and timers
 // that move only when the test moves them.
 function standIn() {
-    const world = { now: 0, frames: [], timers: [], layouts: 0 };
+    const world = { now: 0, frames: [], timers: [], layouts: 0, appends: 0 };
     const node = (text = '') => ({
         children: [], text,
         appendChild(child) {
@@ -33,7 +33,10 @@ function standIn() {
     Object.defineProperty(element, 'scrollTop', { get: () => scrollTop, set(value) {
         scrollTop = value;
     } });
-    globalThis.document = { createElement: () => node(), createTextNode: (text) => node(text) };
+    globalThis.document = { createElement: () => node(), createTextNode: (text) => {
+        world.appends++;
+        return node(text);
+    } };
     globalThis.requestAnimationFrame = (callback) => world.frames.push(callback);
     Object.defineProperty(globalThis, 'performance', { value: { now: () => world.now }, configurable: true });
     globalThis.setTimeout = (callback, wait) => world.timers.push({ at: world.now + wait, callback });
@@ -49,7 +52,7 @@ function standIn() {
     return { world, element, box: { hidden: true } };
 }
 
-test('a stream view keeps its end in view at most four times a second, and ends at the end', () => {
+test('a stream view appends at most ten times a second, keeps its end in view at most four times, and ends at the end', () => {
     const saved = { document: globalThis.document, requestAnimationFrame: globalThis.requestAnimationFrame,
         performance: globalThis.performance, setTimeout: globalThis.setTimeout };
     try {
@@ -63,11 +66,12 @@ test('a stream view keeps its end in view at most four times a second, and ends 
             expected += line;
             world.advance(16);
         }
-        world.advance(1000);
+        for (let i = 0; i < 3; ++i) world.advance(500);
         assert.equal(element.textContent, expected);
         assert.equal(box.hidden, false);
         assert.ok(element.children.length > 1, 'the text is in blocks: ' + element.children.length);
-        assert.ok(world.layouts >= 3 && world.layouts <= 3200 / 250 + 2, 'layouts for 200 frames: ' + world.layouts);
+        assert.ok(world.appends >= 10 && world.appends <= world.now / 100 + 2, 'appends in ' + world.now + ' ms: ' + world.appends);
+        assert.ok(world.layouts >= 3 && world.layouts <= world.now / 250 + 2, 'layouts in ' + world.now + ' ms: ' + world.layouts);
         assert.equal(element.scrollTop, expected.length, 'the view ends at the end of the text');
     } finally {
         Object.assign(globalThis, { document: saved.document, requestAnimationFrame: saved.requestAnimationFrame,

@@ -124,9 +124,9 @@ export async function createProgram(options) {
         {
             noInitialRun: true,
             doNotCaptureKeyboard: true,
-            // A worker has no images to decode the tiles with; its
-            // instances never draw.
-            noImageDecoding: typeof document === 'undefined',
+            // Only a run draws: every other instance (a worker's too, which
+            // has no images to decode the tiles with) skips decoding them.
+            noImageDecoding: options.canvas === undefined,
             stdin: () => null,
             stdout: ignoreByte,
             stderr: ignoreByte,
