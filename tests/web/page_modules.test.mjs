@@ -39,6 +39,40 @@ test('a share link carries every byte, "-" and "_" included', async () => {
     assert.deepEqual(Array.from(await deflate(fromBase64Url(toBase64Url(packed)), 'decompress')), Array.from(maze));
 });
 
+test('a share link gives back the maze file\'s bytes exactly, whole rows packed at two bits a cell', async () => {
+    const { shareFragment, sharedMazeBytes, packGrid, DAMAGED_LINK } = await load('share.js');
+    const grid = '4 6 # a comment\n***s**\n*    *\n* **f*\n******\n';
+    // [maze file, the form its link takes]
+    const table = [
+        [grid, '#grid='],
+        ['2 5\n*s***\n*f  *\n', '#grid='],
+        ['0 5\n', '#grid='],
+        ['4 6\r\n***s**\r\n*    *\r\n* **f*\r\n******\r\n', '#maze='],
+        ['4\n6\n***s**\n*    *\n* **f*\n******\n', '#maze='],
+        ['4 6\n***s**\n*    *\n* **f\n******\n', '#maze='],
+        ['4 6\n***s**\n*  . *\n* **f*\n******\n', '#maze='],
+        ['4 6\n***s**\n*    *\n* **f*\n******', '#maze='],
+        ['4 6\n***s**\n*    *\n* **f*\n******\nmore\n', '#maze='],
+        ['no dimensions\n', '#maze='],
+    ];
+    for (const [maze, form] of table) {
+        const bytes = new TextEncoder().encode(maze);
+        const fragment = await shareFragment(bytes);
+        assert.equal(fragment.slice(0, 6), form, JSON.stringify(maze));
+        assert.deepEqual(Array.from(await sharedMazeBytes(fragment)), Array.from(bytes), JSON.stringify(maze));
+    }
+    // Two bits a cell: 24 cells in 6 bytes after the first line.
+    assert.equal(packGrid(new TextEncoder().encode(grid)).length, '4 6 # a comment\n'.length + 6);
+    // A grid link whose cells are one byte short, or whose first line is gone.
+    const whole = (await shareFragment(new TextEncoder().encode(grid))).slice(6);
+    const { deflate, fromBase64Url, toBase64Url } = await load('share.js');
+    const packed = await deflate(fromBase64Url(whole), 'decompress');
+    for (const damaged of [packed.subarray(0, packed.length - 1), packed.subarray(packed.indexOf(10) + 1)]) {
+        const fragment = '#grid=' + toBase64Url(await deflate(damaged, 'compress'));
+        await assert.rejects(sharedMazeBytes(fragment), { message: DAMAGED_LINK });
+    }
+});
+
 test('the editor writes a maze file as the loader reads it', async () => {
     const { mazeFileText } = await load('editor.js');
     assert.equal(mazeFileText(2, 4, Int8Array.from([1, 2, 3, 0, -1, 1, 2, 3])), '2 4\n* fs\n.* f\n');
