@@ -3,7 +3,7 @@
 // them to (a share link's text, a maze file's text, the page's numbers).
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readdirSync } from 'node:fs';
+import { readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
@@ -71,6 +71,23 @@ test('a share link gives back the maze file\'s bytes exactly, whole rows packed 
         const fragment = '#grid=' + toBase64Url(await deflate(damaged, 'compress'));
         await assert.rejects(sharedMazeBytes(fragment), { message: DAMAGED_LINK });
     }
+});
+
+test('the editor takes every size the loader takes that holds the entry cell, and no other', async () => {
+    const { fitsTheLoader } = await load('editor.js');
+    const table = readFileSync(path.join(pageDir, '..', '..', 'tests', 'maze', 'size_cases.txt'), 'latin1')
+        .split('\n').map((line) => line.replace(/#.*/, '').trim()).filter((line) => line !== '')
+        .map((line) => line.split(/\s+/));
+    let asked = 0;
+    for (const [rows, cols, verdict] of table) {
+        // A grid without the entry cell (row 0, column 3) is no maze to draw.
+        if (Number(rows) < 1 || Number(cols) < 4) continue;
+        asked++;
+        assert.equal(fitsTheLoader(Number(rows), Number(cols)), verdict === 'accepted', rows + ' by ' + cols);
+    }
+    assert.ok(asked >= 6, 'the size table has ' + asked + ' cases with the entry cell');
+    assert.equal(fitsTheLoader(1, 3), false);
+    assert.equal(fitsTheLoader(0, 4), false);
 });
 
 test('the editor writes a maze file as the loader reads it', async () => {
