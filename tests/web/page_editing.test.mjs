@@ -163,8 +163,9 @@ test('a maze chosen while editing keeps the drawing as a draft', { timeout: 3000
 
 test('an error shows beside its control and is announced', { timeout: 30000, concurrency: true }, async (t) => {
     const cases = [
-        ['Set size', 'edit-size-error', async (page) => page.getByLabel('Rows of this maze').fill('1'),
-            'A maze needs 2 to 4096 rows and 4 to 4096 columns.'],
+        ['Set size', 'edit-size-error', async (page) => page.getByLabel('Rows of this maze').fill('0'),
+            'A maze needs at least 1 row and 4 columns, and rows × (columns + 12) at most 16,826,368: ' +
+            '4096 by 4096, 8192 by 2041 and 1 by 16,826,356 all fit.'],
         ['Generate', 'gen-error', async (page) => page.locator('#gen-cols').fill('3'),
             'Cannot generate the maze: a maze needs at least 2 rows and 4 columns (the entry is row 0, column 3).'],
     ];

@@ -72,7 +72,7 @@ test('paint a maze with the mouse, walk it, download it and share it', { timeout
     await page.waitForFunction(() => document.body.dataset.state === 'editing');
     await page.getByRole('button', { name: 'Share' }).click();
     const link = await page.locator('#share-link').getAttribute('href');
-    assert.match(link, /#maze=[A-Za-z0-9_-]+$/);
+    assert.match(link, /#grid=[A-Za-z0-9_-]+$/);
     const fresh = await openPage(setup.browser, link.replace('#', '?speed=max#'));
     await waitForEnd(fresh);
     assert.equal(await text(fresh, 'trace'), desktop.stderr);
@@ -87,23 +87,30 @@ test('paint a maze with the mouse, walk it, download it and share it', { timeout
     await page.context().close();
 });
 
-test('a maze too large for a link says so and offers the download', { timeout: 30000 }, async () => {
-    const page = await openPage(setup.browser, setup.site.url + '?speed=max&paused=1');
-    await page.getByRole('button', { name: 'Edit this maze' }).click();
-    await page.waitForFunction(() => document.body.dataset.state === 'editing');
-    // A generated 701 by 701 maze does not fit in a link.
-    await page.getByLabel('Seed').fill('9');
-    await page.locator('#gen-rows').fill('701');
-    await page.locator('#gen-cols').fill('701');
-    await page.getByRole('button', { name: 'Generate' }).click();
-    await page.waitForFunction(() => document.getElementById('overview').dataset.rows === '701');
-    await page.getByRole('button', { name: 'Share' }).click();
-    await page.waitForFunction(() => document.getElementById('share-note').textContent !== '');
-    assert.match(await text(page, 'share-note'), /^This maze is too large for a link \(\d+ characters, at most 32000\): use Download/);
-    assert.equal(await page.evaluate(() => document.activeElement.id), 'download');
-    assert.equal(await page.locator('#share-link').count(), 0);
-    await page.context().close();
-});
+// (A maze too large for any link: page_largest, at 4096 by 4096.)
+test('a 701 by 701 maze, over the 32,000 characters links once stopped at, gets a link that opens it', { timeout: 60000 },
+    async () => {
+        const page = await openPage(setup.browser, setup.site.url + '?speed=max&paused=1');
+        await page.getByRole('button', { name: 'Edit this maze' }).click();
+        await page.waitForFunction(() => document.body.dataset.state === 'editing');
+        await page.getByLabel('Seed').fill('9');
+        await page.locator('#gen-rows').fill('701');
+        await page.locator('#gen-cols').fill('701');
+        await page.getByRole('button', { name: 'Generate' }).click();
+        await page.waitForFunction(() => document.getElementById('overview').dataset.rows === '701');
+        await page.getByRole('button', { name: 'Share' }).click();
+        await page.waitForFunction(() => document.getElementById('share-note').textContent !== '');
+        assert.equal(await page.locator('#share-link').count(), 1, await text(page, 'share-note'));
+        const link = await page.locator('#share-link').getAttribute('href');
+        assert.ok(link.length > 32000, 'the link is ' + link.length + ' characters');
+        assert.match(link, /#grid=[A-Za-z0-9_-]+$/);
+        const fresh = await openPage(setup.browser, link.replace('#', '?speed=max&paused=1#'));
+        await fresh.waitForFunction(() => document.body.dataset.state === 'paused' && window.mazePage.record().rows === 701);
+        assert.equal(await fresh.evaluate(() => window.mazePage.record().cols), 701);
+        assert.deepEqual(page.problems.concat(fresh.problems), []);
+        await fresh.context().close();
+        await page.context().close();
+    });
 
 test('the keyboard paints too: arrows move the cursor on the view, Enter paints', { timeout: 30000 }, async () => {
     const page = await openPage(setup.browser, setup.site.url + '?paused=1');

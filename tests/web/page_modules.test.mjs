@@ -3,7 +3,7 @@
 // them to (a share link's text, a maze file's text, the page's numbers).
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readdirSync } from 'node:fs';
+import { readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
@@ -37,6 +37,57 @@ test('a share link carries every byte, "-" and "_" included', async () => {
     const maze = new TextEncoder().encode('4 6\n***s**\n*    *\n* **f*\n******\n');
     const packed = await deflate(maze, 'compress');
     assert.deepEqual(Array.from(await deflate(fromBase64Url(toBase64Url(packed)), 'decompress')), Array.from(maze));
+});
+
+test('a share link gives back the maze file\'s bytes exactly, whole rows packed at two bits a cell', async () => {
+    const { shareFragment, sharedMazeBytes, packGrid, DAMAGED_LINK } = await load('share.js');
+    const grid = '4 6 # a comment\n***s**\n*    *\n* **f*\n******\n';
+    // [maze file, the form its link takes]
+    const table = [
+        [grid, '#grid='],
+        ['2 5\n*s***\n*f  *\n', '#grid='],
+        ['0 5\n', '#grid='],
+        ['4 6\r\n***s**\r\n*    *\r\n* **f*\r\n******\r\n', '#maze='],
+        ['4\n6\n***s**\n*    *\n* **f*\n******\n', '#maze='],
+        ['4 6\n***s**\n*    *\n* **f\n******\n', '#maze='],
+        ['4 6\n***s**\n*  . *\n* **f*\n******\n', '#maze='],
+        ['4 6\n***s**\n*    *\n* **f*\n******', '#maze='],
+        ['4 6\n***s**\n*    *\n* **f*\n******\nmore\n', '#maze='],
+        ['no dimensions\n', '#maze='],
+    ];
+    for (const [maze, form] of table) {
+        const bytes = new TextEncoder().encode(maze);
+        const fragment = await shareFragment(bytes);
+        assert.equal(fragment.slice(0, 6), form, JSON.stringify(maze));
+        assert.deepEqual(Array.from(await sharedMazeBytes(fragment)), Array.from(bytes), JSON.stringify(maze));
+    }
+    // Two bits a cell: 24 cells in 6 bytes after the first line.
+    assert.equal(packGrid(new TextEncoder().encode(grid)).length, '4 6 # a comment\n'.length + 6);
+    // A grid link whose cells are one byte short, or whose first line is gone.
+    const whole = (await shareFragment(new TextEncoder().encode(grid))).slice(6);
+    const { deflate, fromBase64Url, toBase64Url } = await load('share.js');
+    const packed = await deflate(fromBase64Url(whole), 'decompress');
+    for (const damaged of [packed.subarray(0, packed.length - 1), packed.subarray(packed.indexOf(10) + 1)]) {
+        const fragment = '#grid=' + toBase64Url(await deflate(damaged, 'compress'));
+        await assert.rejects(sharedMazeBytes(fragment), { message: DAMAGED_LINK });
+    }
+});
+
+test('the editor takes every size the loader takes that holds the entry cell, and no other', async () => {
+    const { fitsTheLoader } = await load('editor.js');
+    const table = readFileSync(path.join(pageDir, '..', '..', 'tests', 'maze', 'size_cases.txt'), 'latin1')
+        .split('\n').map((line) => line.replace(/#.*/, '').trim()).filter((line) => line !== '')
+        .map((line) => line.split(/\s+/));
+    let asked = 0;
+    for (const [rows, cols, verdict] of table) {
+        // A grid without the entry cell (row 0, column 3) is no maze to draw.
+        if (Number(rows) < 1 || Number(cols) < 4) continue;
+        asked++;
+        assert.equal(fitsTheLoader(Number(rows), Number(cols)), verdict === 'accepted', rows + ' by ' + cols);
+    }
+    assert.ok(asked >= 6, 'the size table has ' + asked + ' cases with the entry cell');
+    assert.equal(fitsTheLoader(1, 3), false);
+    assert.equal(fitsTheLoader(0, 4), false);
 });
 
 test('the editor writes a maze file as the loader reads it', async () => {

@@ -18,7 +18,8 @@
 //     editor.mazeText();        // the maze as a maze file's text
 //
 // Limits: the entry cell, row 0, column 3, is fixed as a start cell; sizes
-// are those the program's loader accepts, up to 4096 by 4096. The undo
+// are those the program's loader accepts (rows x (columns + 12) at most
+// 4096 x 4108 cells: 4096 by 4096 or a 1 by 16,826,356 corridor). The undo
 // history keeps the last UNDO_LIMIT changes and at most UNDO_BYTES of
 // whole-grid copies.
 
@@ -32,6 +33,16 @@ const CODE_WORDS = { 0: 'start', 1: 'wall', 2: 'floor', 3: 'finish' };
 const UNDO_LIMIT = 200;
 const UNDO_BYTES = 64 << 20;
 const CODE_CHARS = { 0: 's', 1: '*', 2: ' ', 3: 'f' };
+// The program's loader takes a grid of rows x (columns + 12) cells at most
+// this (what 4096 by 4096 costs); the entry cell needs a row and 4 columns.
+export const GRID_COST_LIMIT = 4096 * (4096 + 12);
+export const SIZE_RULE = 'A maze needs at least 1 row and 4 columns, and rows × (columns + 12) at most 16,826,368: ' +
+    '4096 by 4096, 8192 by 2041 and 1 by 16,826,356 all fit.';
+
+// Whether the program's loader takes a grid of this size.
+export function fitsTheLoader(rows, cols) {
+    return rows >= 1 && cols >= 4 && rows * (cols + 12) <= GRID_COST_LIMIT;
+}
 
 // A maze file's text for these codes: unset cells are written as ".".
 export function mazeFileText(rows, cols, codes) {
@@ -305,10 +316,10 @@ export function createEditor(view, hooks) {
     byId('undo').addEventListener('click', undo);
     byId('redo').addEventListener('click', redo);
     byId('edit-size').addEventListener('click', () => {
-        const newRows = whole('edit-rows', 2, 4096);
-        const newCols = whole('edit-cols', 4, 4096);
-        if (isNaN(newRows) || isNaN(newCols)) {
-            showError('edit-size-error', 'A maze needs 2 to 4096 rows and 4 to 4096 columns.');
+        const newRows = whole('edit-rows', 1, GRID_COST_LIMIT);
+        const newCols = whole('edit-cols', 4, GRID_COST_LIMIT);
+        if (isNaN(newRows) || isNaN(newCols) || !fitsTheLoader(newRows, newCols)) {
+            showError('edit-size-error', SIZE_RULE);
             return;
         }
         const fresh = blank(newRows, newCols, 1);

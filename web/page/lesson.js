@@ -9,7 +9,7 @@
 //     readLesson(new URLSearchParams(location.search));     // the same fields back, null where absent
 //
 // The maze itself stays where the address had it (?maze=, ?seed= and the
-// generator's options, or a shared maze's #maze= fragment, which the page
+// generator's options, or a shared maze's fragment, which the page
 // adds for a maze from a file or the editor). No DOM.
 
 // The address's parameters that choose the maze, kept as they are.

@@ -5,7 +5,7 @@
 //     import { startPage } from './main.js';
 //     startPage();
 //
-// The address: a shared maze in the fragment (#maze=...); else ?maze=<URL>,
+// The address: a shared maze in the fragment (#grid=... or #maze=...); else ?maze=<URL>,
 // fetched relative to the page; else ?seed=N, a maze made by the generator
 // compiled into the page (with &rows=, &cols=, &algorithm= and &braid= as
 // maze-gen takes them; 30 by 30, depth-first, no braid unless given); else
@@ -21,7 +21,7 @@ import { MAZE_FILE, createProgram, generateMazeBytes, releaseProgram, routeUnloa
 import { createOverview } from './view.js';
 import { createOverviewControls } from './overview.js';
 import { createPanel } from './panel.js';
-import { sharedMazeBytes, shareLink, SHARE_LIMIT } from './share.js';
+import { sharedMazeBytes, shareLink, SHARE_LIMIT, isShareFragment } from './share.js';
 import { createController } from './controller.js';
 import { createTeachPanel } from './teach-panel.js';
 import { lessonQuery, readLesson } from './lesson.js';
@@ -184,7 +184,8 @@ async function makeLessonLink() {
     const note = byId('lesson-note');
     note.replaceChildren();
     if (link.length > SHARE_LIMIT) {
-        note.textContent = 'This maze is too large for a link (' + link.length + ' characters): send the file and the step.';
+        note.textContent = 'This maze is too large for a link (' + link.length.toLocaleString('en') +
+            ' characters, where a browser opens at most ' + SHARE_LIMIT.toLocaleString('en') + '): send the file and the step.';
         return;
     }
     const anchor = document.createElement('a');
@@ -264,7 +265,7 @@ export function startPage() {
     } });
     // A second share link opened in the same tab changes only the fragment.
     window.addEventListener('hashchange', () => {
-        if (location.hash.startsWith('#maze=')) runFromAddress();
+        if (isShareFragment(location.hash)) runFromAddress();
     });
     const params = new URLSearchParams(location.search);
     if (params.get('speed') !== null && !panel.setSpeed(params.get('speed'))) {
