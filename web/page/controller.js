@@ -441,7 +441,8 @@ export function createController(panel, view, teach) {
         owner.prediction.then((p) => {
             if (owner !== run) return;
             owner.grid = p.loaded;
-            if (p.loaded) view.setMaze(p.loaded.rows, p.loaded.cols, p.loaded.codes);
+            // The walk goes on meanwhile: a large maze's picture comes in slices.
+            if (p.loaded) view.setMaze(p.loaded.rows, p.loaded.cols, p.loaded.codes, true);
             else view.setMaze(0, 0, new Int8Array(0));
             for (const [row, col, , depth] of owner.steps) view.step(row, col, depth);
             if (owner.loopCell !== null) view.markLoopRule(owner.loopCell.row, owner.loopCell.col);
