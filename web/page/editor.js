@@ -232,8 +232,15 @@ export function createEditor(view, hooks) {
 
     // ---- Mouse and touch: click and drag ------------------------------------
 
+    // The pointers down on the view: a second one makes a gesture, never a
+    // stroke, whichever of the view's listeners hears it first. A primary
+    // pointer is the first down, so any left from before (lifted elsewhere)
+    // are gone.
+    const down = new Set();
     canvas.addEventListener('pointerdown', (event) => {
-        if (!open || stroke !== null) return;
+        if (event.isPrimary) down.clear();
+        down.add(event.pointerId);
+        if (!open || stroke !== null || down.size > 1) return;
         const cell = view.cellAt(event.clientX, event.clientY);
         if (cell === null) return;
         stroke = { last: cell, changes: new Map(), pointer: event.pointerId };
@@ -253,6 +260,7 @@ export function createEditor(view, hooks) {
         }
     });
     const stop = (event) => {
+        down.delete(event.pointerId);
         if (stroke !== null && event.pointerId === stroke.pointer) endStroke();
     };
     canvas.addEventListener('pointerup', stop);
