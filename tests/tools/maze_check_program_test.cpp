@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <random>
 #include <string>
@@ -203,38 +204,74 @@ TEST(MazeCheckAgainstTheProgram, PredictsTraceLengthAndOutcome)
     }
 }
 
-TEST(MazeCheckAgainstTheProgram, EstimatesTheRunningTime)
-{
-    Watchdog watchdog(10.0, "the estimate's generated maze, probes and runs");
-    // A busy machine can only make the real run slower, never faster, so the
-    // fastest of a few runs is the one compared; the first close one ends it.
-    const int attempts = 3;
-    double estimate = 0.0;
-    double fastest = 0.0;
-    long long steps = 0;
-    for (int attempt = 0; attempt < attempts; attempt++) {
-        std::vector<std::unique_ptr<RealRun>> runs;
-        runs.push_back(std::make_unique<RealRun>());
-        runs.back()->name = "generated 11x15";
-        runs.back()->start(generatedText(11, 15, MAZE_ALGORITHM_KRUSKAL, 0, 4).c_str());
-        waitForAll(runs, 60.0);
-        const RealRun& run = *runs.back();
-        ASSERT_TRUE(run.probe.walked);
-        ASSERT_EQ((long long)findTraces(run.err).size(), run.probe.steps);
+// One pause the program asked for in a run without them: its length, and
+// how many of its trace lines it had written before it.
+struct Pause {
+    unsigned ms = 0;
+    size_t tracesBefore = 0;
+};
 
-        estimate = estimateRunSeconds(run.probe);
-        steps = run.probe.steps;
-        const double real = run.program.elapsedSeconds();
-        if (attempt == 0 || real < fastest) fastest = real;
-        if (std::fabs(estimate - fastest) <= 0.04 * fastest) break;
+// The pauses the preload recorded in `logPath` (see no_delay_preload.cpp),
+// each placed among the trace lines of the run's stderr `err`. False when
+// a line of the log cannot be read.
+bool readPauses(const std::string& logPath, const std::string& err, std::vector<Pause>* pauses)
+{
+    std::string log;
+    if (access(logPath.c_str(), F_OK) != 0) return true;  // no pause, no file
+    if (!readFile(logPath, &log)) return false;
+    size_t at = 0;
+    while (at < log.size()) {
+        const size_t end = log.find('\n', at);
+        if (end == std::string::npos) return false;
+        unsigned ms = 0;
+        long long before = -1;
+        if (std::sscanf(log.substr(at, end - at).c_str(), "%u %lld", &ms, &before) != 2 || before < 0 ||
+            (size_t)before > err.size()) {
+            return false;
+        }
+        pauses->push_back({ms, findTraces(err.substr(0, (size_t)before)).size()});
+        at = end + 1;
     }
-    EXPECT_NEAR(estimate, fastest, 0.04 * fastest) << steps << " steps, fastest of up to " << attempts << " runs";
+    return true;
+}
+
+// The time line's account of a run: "time: about 11.6 s (2 s pause, 57 steps
+// of 150 ms, 0.1 s start-up, loading and drawing)", or "(no pause, no step)".
+struct TimeLine {
+    double total = 0.0;
+    bool pauses = false;
+    double startPause = 0.0;
+    long long steps = 0;
+    unsigned stepMs = 0;
+    double work = 0.0;
+};
+
+bool parseTimeLine(const std::string& report, TimeLine* line)
+{
+    const size_t at = report.find("\ntime: about ");
+    if (at == std::string::npos) return false;
+    const std::string text = report.substr(at + 1, report.find('\n', at + 1) - at - 1);
+    const size_t open = text.find('(');
+    if (open == std::string::npos) return false;
+    if (std::sscanf(text.c_str(), "time: about %lf s", &line->total) != 1) return false;
+    const std::string account = text.substr(open);
+    if (account == "(no pause, no step)") {
+        line->work = line->total;  // all of it start-up
+        return true;
+    }
+    line->pauses = true;
+    char word[16] = {0};
+    return std::sscanf(account.c_str(), "(%lf s pause, %lld %15[a-z] of %u ms, %lf s start-up, loading and drawing)",
+                       &line->startPause, &line->steps, word, &line->stepMs, &line->work) == 5;
 }
 
 // Runs the maze program in `dir` with SDL_Delay preloaded away and waits
-// for it; *cpu is its processor time (user and system). False when it
-// cannot be started or is still running after `seconds` (then killed).
-bool runWithoutPauses(const std::string& dir, const std::string& errPath, int seconds, int* status, double* cpu)
+// for it; *cpu is its processor time (user and system). With `pauseLog`,
+// the pauses it skipped are recorded there. False when it cannot be
+// started or is still running after Watchdog::limitFor(slowestSeconds),
+// five times the slowest run of its case measured (then killed).
+bool runWithoutPauses(const std::string& dir, const std::string& errPath, double slowestSeconds, int* status,
+                      double* cpu, const std::string& pauseLog = std::string())
 {
     const pid_t child = fork();
     if (child < 0) return false;
@@ -248,9 +285,11 @@ bool runWithoutPauses(const std::string& dir, const std::string& errPath, int se
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         setenv("LD_PRELOAD", MAZE_NO_DELAY, 1);
+        if (!pauseLog.empty()) setenv("MAZE_PAUSE_LOG", pauseLog.c_str(), 1);
         execl(MAZE_EXECUTABLE, MAZE_EXECUTABLE, (char*)nullptr);
         _exit(127);
     }
+    const unsigned seconds = Watchdog::limitFor(slowestSeconds);
     const double deadline = monotonicSeconds() + seconds;
     struct rusage usage = {};
     pid_t done = 0;
@@ -258,12 +297,109 @@ bool runWithoutPauses(const std::string& dir, const std::string& errPath, int se
     if (done == 0) {
         kill(child, SIGKILL);
         wait4(child, status, 0, &usage);
-        ADD_FAILURE() << "the program still runs after " << seconds << " s";
+        ADD_FAILURE() << "the program still runs after " << seconds << " s, five times the slowest run of its case "
+                      << "measured (" << slowestSeconds << " s, on 2 loaded cores)";
         return false;
     }
     *cpu = (double)usage.ru_utime.tv_sec + (double)usage.ru_utime.tv_usec / 1e6 + (double)usage.ru_stime.tv_sec +
            (double)usage.ru_stime.tv_usec / 1e6;
     return done == child;
+}
+
+TEST(MazeCheckAgainstTheProgram, EstimatesTheRunningTime)
+{
+    // The pauses are most of a run's time, and the estimate's account of
+    // them is checked against the program's own: each run has its pauses
+    // taken out (SDL_Delay preloaded away) and recorded, with where each
+    // fell among the trace lines. The report must give exactly those: one
+    // start pause before the walk's first picture, then one pause of the
+    // step's length before each step's trace line; and the estimate, less
+    // the pauses the program took, must be what the report gives for
+    // start-up, loading and drawing. That part is compared with a real run
+    // where it is large enough to tell (EstimatesALargeMazeWithoutItsPauses).
+    // The whole case took 0.50 s to 0.53 s on 2 cores beside 4 busy loops.
+    const double slowest = 0.53;
+    Watchdog watchdog(slowest, "the estimate's mazes, probes and runs without pauses");
+    struct Case {
+        const char* name;
+        std::string text;
+        bool hasFile;
+    };
+    const std::vector<Case> cases = {
+        {"generated 11x15, to its finish", generatedText(11, 15, MAZE_ALGORITHM_KRUSKAL, 0, 4), true},
+        {"generated 9x9 braid 100, ended by the loop rule", generatedText(9, 9, MAZE_ALGORITHM_DEPTH_FIRST, 100, 3),
+         true},
+        {"a corridor without a finish", "4 5\n*** *\n*** *\n*** *\n*****\n", true},
+        {"the entry cell outside the grid", "2 3\n* *\n* *\n", true},
+        {"no rows", "0 5\n", true},
+        {"a wall past the last column, which ends the load", "2 4\n*** *\n***f\n", true},
+        {"no maze file", "", false},
+    };
+    bool sawLoopRule = false;
+    bool sawNoPause = false;
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        ScratchDir dir;
+        ASSERT_TRUE(dir.valid());
+        for (const char* tile : TILE_FILES)
+            ASSERT_TRUE(copyFile(std::string(MAZE_RUN_DIR) + "/" + tile, dir.path() + "/" + tile)) << tile;
+        const std::string mazePath = dir.path() + "/maze2.txt";
+        if (tc.hasFile) {
+            ASSERT_TRUE(writeFile(mazePath, tc.text));
+        }
+        MazeProbe probe;
+        ASSERT_TRUE(probeMazeFile(mazePath.c_str(), &probe)) << probe.failure;
+        sawNoPause = sawNoPause || !probe.loaded;
+        sawLoopRule = sawLoopRule || probe.loopRuleStep >= 0;
+        const std::string report = formatMazeReport(mazePath.c_str(), probe);
+        TimeLine line;
+        ASSERT_TRUE(parseTimeLine(report, &line)) << report;
+
+        const std::string logPath = dir.path() + "/pauses.txt";
+        const std::string errPath = dir.path() + "/stderr.txt";
+        double cpu = 0.0;
+        int status = 0;
+        ASSERT_TRUE(runWithoutPauses(dir.path(), errPath, slowest, &status, &cpu, logPath));
+        ASSERT_TRUE(WIFEXITED(status)) << describeStatus(status);
+        std::string err;
+        ASSERT_TRUE(readFile(errPath, &err));
+        const size_t traces = findTraces(err).size();
+        std::vector<Pause> pauses;
+        ASSERT_TRUE(readPauses(logPath, err, &pauses)) << "the pause log cannot be read";
+
+        double pausedSeconds = 0.0;
+        for (const Pause& pause : pauses) pausedSeconds += pause.ms / 1000.0;
+        if (!line.pauses) {
+            EXPECT_TRUE(pauses.empty()) << "the report says no pause, the program took " << pauses.size();
+            EXPECT_EQ(traces, 0u);
+        } else {
+            ASSERT_EQ((long long)pauses.size(), 1 + line.steps)
+                << "the report says a start pause and " << line.steps << " steps; " << traces << " traced";
+            EXPECT_EQ((long long)traces, line.steps);
+            EXPECT_EQ(pauses[0].ms, (unsigned)std::lround(line.startPause * 1000.0)) << "the start pause";
+            EXPECT_EQ(pauses[0].tracesBefore, 0u) << "the start pause comes before the walk";
+            for (size_t k = 1; k < pauses.size(); k++) {
+                SCOPED_TRACE("step " + std::to_string(k));
+                EXPECT_EQ(pauses[k].ms, line.stepMs);
+                EXPECT_EQ(pauses[k].tracesBefore, k - 1) << "a step's pause comes after its picture, before its trace";
+            }
+        }
+        // The estimate is the pauses the program took and the work the
+        // report names, shown to a tenth of a second; and that work is what
+        // the run without its pauses computed, within 0.1 s, less than one
+        // step's pause, so that a pause counted in or left out shows. (Here
+        // the estimate's work is 0.030 s to 0.049 s and the runs' processor
+        // time 0.013 s to 0.023 s, idle or on 2 cores beside 4 busy loops:
+        // the slack is three times the widest gap, 0.033 s.)
+        const double estimate = estimateRunSeconds(probe);
+        const double work = estimate - pausedSeconds;
+        EXPECT_NEAR(work, line.work, 0.05 + 1e-9)
+            << "estimate " << estimate << " s, the program's pauses " << pausedSeconds << " s";
+        EXPECT_NEAR(work, cpu, 0.1) << "the estimate's start-up, loading and drawing, against the processor time "
+                                       "of the run without its pauses";
+    }
+    EXPECT_TRUE(sawLoopRule) << "no maze here needed the loop rule";
+    EXPECT_TRUE(sawNoPause) << "no run here ended before its pauses";
 }
 
 // A size by size maze of walls with no start cell, so that every picture's
@@ -330,7 +466,7 @@ TEST(MazeCheckAgainstTheProgram, EstimatesALargeMazeWithoutItsPauses)
         const std::string errPath = dir.path() + "/stderr.txt";
         double cpu = 0.0;
         int status = 0;
-        ASSERT_TRUE(runWithoutPauses(dir.path(), errPath, 60, &status, &cpu));
+        ASSERT_TRUE(runWithoutPauses(dir.path(), errPath, 26.6, &status, &cpu));
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << describeStatus(status);
         std::string err;
         ASSERT_TRUE(readFile(errPath, &err));

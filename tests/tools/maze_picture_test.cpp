@@ -18,6 +18,7 @@
 #include "maze_picture.h"
 #include "maze_picture_legend.h"
 #include "maze_picture_marks.h"
+#include "maze_picture_oracle.h"
 #include "maze_probe.h"
 #include "scratch_dir.h"
 #include "walk_model.h"
@@ -176,58 +177,31 @@ TEST_F(MazePictureTest, RecordIsTheWalkAsItsRulesRead)
 // The picture
 //------------------------------------------------------------------------------------------------------
 
-struct Rgb {
-    int r, g, b;
-    bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
-};
+using Rgb = MazePictureRgb;
 
-std::ostream& operator<<(std::ostream& out, const Rgb& c)
-{
-    return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
-}
-
-// The cell colours, as the guide's table shows them, in their order of precedence (Okabe-Ito and greys).
-const Rgb FINISH = {0, 158, 115};
-const Rgb PATH_AND_ROUTE = {0, 114, 178};
-const Rgb PATH = {213, 94, 0};
-const Rgb ROUTE_ENTERED = {86, 180, 233};
-const Rgb ROUTE = {204, 121, 167};
-const Rgb DEAD_END = {230, 159, 0};
-const Rgb START = {150, 150, 150};
-const Rgb WALL = {80, 80, 80};
-const Rgb FLOOR = {255, 255, 255};
-const Rgb UNSET = {220, 220, 220};
-const Rgb ORDER[] = {FINISH, PATH_AND_ROUTE, PATH, ROUTE_ENTERED, ROUTE, DEAD_END, START, WALL, FLOOR, UNSET};
-// The marks' colours.
-const Rgb ENTRY_MARK = {240, 228, 66};
-const Rgb INK = {0, 0, 0};
+// The legend's colours, as the guide's table shows them (maze_picture_oracle.h).
+const Rgb FINISH = MAZE_PICTURE_ORACLE_FINISH;
+const Rgb PATH_AND_ROUTE = MAZE_PICTURE_ORACLE_PATH_AND_ROUTE;
+const Rgb PATH = MAZE_PICTURE_ORACLE_PATH;
+const Rgb ROUTE_ENTERED = MAZE_PICTURE_ORACLE_ROUTE_ENTERED;
+const Rgb ROUTE = MAZE_PICTURE_ORACLE_ROUTE;
+const Rgb DEAD_END = MAZE_PICTURE_ORACLE_DEAD_END;
+const Rgb START = MAZE_PICTURE_ORACLE_START;
+const Rgb WALL = MAZE_PICTURE_ORACLE_WALL;
+const Rgb FLOOR = MAZE_PICTURE_ORACLE_FLOOR;
+const Rgb UNSET = MAZE_PICTURE_ORACLE_UNSET;
+const Rgb ENTRY_MARK = MAZE_PICTURE_ORACLE_ENTRY_MARK;
+const Rgb INK = MAZE_PICTURE_ORACLE_INK;
 
 Rgb legendColour(const MazeProbe& probe, int row, int col)
 {
-    const unsigned char cell = probe.cellRecord[(size_t)row * probe.cols + col];
-    const int code = cell & MAZE_CELL_CODE_BITS;
-    const bool path = cell & MAZE_CELL_ON_PATH;
-    const bool route = cell & MAZE_CELL_ON_ROUTE;
-    const bool entered = cell & MAZE_CELL_ENTERED;
-    if (code == CELL_FINISH) return FINISH;
-    if (path && route) return PATH_AND_ROUTE;
-    if (path) return PATH;
-    if (route && entered) return ROUTE_ENTERED;
-    if (route) return ROUTE;
-    if (entered) return DEAD_END;
-    if (code == CELL_START) return START;
-    if (code == CELL_WALL) return WALL;
-    if (code == CELL_EMPTY) return FLOOR;
-    return UNSET;
+    return mazePictureOracleColour(probe.cellRecord[(size_t)row * probe.cols + col]);
 }
 
 // The place of a colour in the order of precedence; 10 for a mark's own colours.
 int rankOf(const Rgb& colour)
 {
-    for (int rank = 0; rank < 10; rank++) {
-        if (ORDER[rank] == colour) return rank;
-    }
-    return 10;
+    return mazePictureOracleRank(colour);
 }
 
 // The cells that carry a mark: the entry, the loop rule's cell, the finish reached and the route's.

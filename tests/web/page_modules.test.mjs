@@ -12,9 +12,9 @@ const load = (name) => import(pathToFileURL(path.join(pageDir, name)).href);
 
 test('every module but the entry imports without a document', async () => {
     assert.equal(typeof globalThis.document, 'undefined');
-    // start.js is the entry; predict-worker.js a worker's classic script.
+    // start.js is the entry; the -worker.js files are workers' classic scripts.
     const modules = readdirSync(pageDir).filter((name) => name.endsWith('.js') && name !== 'start.js' &&
-        name !== 'predict-worker.js');
+        !name.endsWith('-worker.js'));
     for (const name of ['controller.js', 'view.js', 'panel.js', 'editor.js', 'share.js', 'program.js', 'main.js', 'util.js']) {
         assert.ok(modules.includes(name), name + ' is missing from web/page');
     }

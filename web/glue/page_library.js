@@ -2,6 +2,7 @@
 // program, compiled for the page, talks to the page's script. Each one
 // calls a callback the page put on the instance's Module:
 //   pageWait          Module.pageDelay(milliseconds, isStart) -> Promise of true to end the run (page_pace.cpp)
+//   pageYield         the browser's turn in the middle of a load; Module.pageYielded() after it (page_load.cpp)
 //   pageReportStep    Module.pageStep(row, col, arrival, code, number, depth, loopRuleOn) (page_walk.cpp)
 //   pageReportLoopRule Module.pageLoopRule(row, col, number) (page_walk.cpp)
 //   pageProbePhase, pageProbeLoaded, pageProbeWalked   Module.pageProbe (page_predict.cpp)
@@ -19,6 +20,24 @@ mergeInto(LibraryManager.library, {
                     wakeUp(end === true ? 1 : 0);
                 });
             });
+        });
+    },
+
+    // A message to itself rather than a timer: a timer set from a timer's
+    // callback waits at least 4 ms.
+    pageYield__deps: ['$callUserCallback'],
+    pageYield__sig: 'v',
+    pageYield: function () {
+        return Asyncify.handleSleep(function (wakeUp) {
+            var channel = new MessageChannel();
+            channel.port1.onmessage = function () {
+                channel.port1.close();
+                if (Module['pageYielded']) Module['pageYielded']();
+                callUserCallback(function () {
+                    wakeUp();
+                });
+            };
+            channel.port2.postMessage(0);
         });
     },
 

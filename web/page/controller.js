@@ -209,6 +209,9 @@ export function createController(panel, view, teach) {
             if (owner !== run) return endRun;
             if (paused) {
                 owner.program.showPicture();
+                // The streams as far as the picture, while it is held.
+                panel.trace.flush(false);
+                panel.output.flush(false);
                 if (grants > 0) {
                     if (!isStart) grants--;
                     break;

@@ -17,11 +17,10 @@
 
 import { byId, bytesToText } from './util.js';
 import { MAZE_FILE, createProgram, generateMazeBytes, releaseProgram, routeUnloadToPagehide, wasmMemories,
-    findShortestRoute } from './program.js';
+    findShortestRoute, workInThisThread } from './program.js';
 import { createOverview } from './view.js';
 import { createOverviewControls } from './overview.js';
 import { createPanel } from './panel.js';
-import { createEditor } from './editor.js';
 import { sharedMazeBytes, shareLink, SHARE_LIMIT, isShareFragment } from './share.js';
 import { createController } from './controller.js';
 import { createTeachPanel } from './teach-panel.js';
@@ -31,7 +30,8 @@ import { lessonQuery, readLesson } from './lesson.js';
 let view = null;
 let panel = null;
 let controller = null;
-let editor = null;
+let editor = null;        // once its module has come
+let loadEditor = null;    // () => Promise of the editor
 // Every way of choosing a maze takes a new number; one that had to wait
 // (the address's fetch, the program's first download, a file being read)
 // runs only if nothing was chosen meanwhile, so a file chosen while the
@@ -205,11 +205,16 @@ export function startPage() {
     panel = createPanel({
         pause: () => controller.togglePause(),
         step: () => controller.oneStep(),
-        restart: () => editor.leave(() => {
-            choose();
-            controller.restart();
-        }),
-        edit: () => controller.edit(editor),
+        restart: () => {
+            const again = () => {
+                choose();
+                controller.restart();
+            };
+            if (editor === null) again();
+            else editor.leave(again);
+        },
+        edit: () => loadEditor().then((loaded) => controller.edit(loaded),
+            (error) => panel.say('Cannot open the editor: ' + error.message)),
         speed: () => controller.speedChanged(),
         newMaze: () => newRandomMaze(),
         file: (file) => runFile(file),
@@ -223,7 +228,9 @@ export function startPage() {
         byId(id).addEventListener('change', () => teach.toggled());
     }
     controller = createController(panel, view, teach);
-    editor = createEditor(view, {
+    // The editor's module comes when it is first wanted (or the pointer or
+    // the focus reaches Edit): a first view does without it.
+    const editorHooks = {
         walk: (bytes, name, label) => {
             choose();
             controller.startRun(bytes, name, label);
@@ -238,8 +245,24 @@ export function startPage() {
             const current = controller.current();
             return current !== null && current.grid ? current.grid : null;
         },
-    });
-    createOverviewControls(view, { editing: () => controller.isEditing(), twoFingers: () => editor.cancelStroke() });
+    };
+    let loading = null;
+    loadEditor = () => {
+        if (loading === null) {
+            loading = import('./editor.js').then(({ createEditor }) => {
+                editor = createEditor(view, editorHooks);
+                return editor;
+            });
+            loading.catch(() => {
+                loading = null;
+            });
+        }
+        return loading;
+    };
+    for (const type of ['pointerenter', 'focus']) byId('edit').addEventListener(type, () => loadEditor().catch(() => {}));
+    createOverviewControls(view, { editing: () => controller.isEditing(), twoFingers: () => {
+        if (editor !== null) editor.cancelStroke();
+    } });
     // A second share link opened in the same tab changes only the fragment.
     window.addEventListener('hashchange', () => {
         if (isShareFragment(location.hash)) runFromAddress();
@@ -259,6 +282,11 @@ export function startPage() {
     teach.toggled();
     teach.reveal(lesson.reveal === true);
     byId('lesson').addEventListener('click', () => makeLessonLink());
-    window.mazePage = { record: () => controller.record(), wasmMemories };
+    // work(): what the page's own thread did that grows with the maze
+    // (cells searched for routes, route cells looked at to draw them, the
+    // turns runs' loaders gave the browser), all told.
+    window.mazePage = { record: () => controller.record(), wasmMemories,
+        work: () => ({ routeCellsSearched: workInThisThread().routeCells, routeCellsDrawn: view.routeCellsLookedAt(),
+            loadTurns: workInThisThread().loadTurns }) };
     runFromAddress();
 }

@@ -16,18 +16,53 @@
 import { byId } from './util.js';
 
 // A byte stream shown in a <pre>, inside `box` (shown once bytes arrive):
-// bytes are decoded as UTF-8 and appended once a frame, so a fast walk
-// neither rewrites the text nor lays the page out again at every step.
+// bytes are decoded as UTF-8 and appended in a frame at most ten times a
+// second, so a fast walk neither rewrites the text nor lays the page out
+// again at every step.
 // The text goes into blocks of about 4 KB, each ended at a line's end: a
 // browser lays out only the block that grew, where one growing text would
 // be laid out whole every frame (a long walk's trace runs to megabytes).
 const STREAM_BLOCK_CHARS = 4096;
+// Bytes are appended at most this often (and at once when the controller
+// holds the walk or it ends), and the view kept at the stream's end at most
+// every STREAM_SCROLL_GAP_MS: laying out and painting a growing stream every
+// frame, and finding where its end is, cost the walk at full speed a third
+// of its steps on a large maze.
+const STREAM_FLUSH_GAP_MS = 100;
+const STREAM_SCROLL_GAP_MS = 250;
 
 export function createStreamView(element, box) {
     let decoder = new TextDecoder();
     let pending = [];
     let block = null;         // the block being filled
     let blockChars = 0;
+    let scrolledAt = -Infinity;
+    let scrollTimer = 0;
+    let flushedAt = -Infinity;
+    let flushDue = false;
+
+    function flushSoon() {
+        flushDue = true;
+        const wait = flushedAt + STREAM_FLUSH_GAP_MS - performance.now();
+        const inFrame = () => requestAnimationFrame(() => {
+            flushDue = false;
+            flush(false);
+        });
+        if (wait <= 0) inFrame();
+        else setTimeout(inFrame, wait);
+    }
+
+    function scrollToEnd() {
+        scrollTimer = 0;
+        scrolledAt = performance.now();
+        element.scrollTop = element.scrollHeight;
+    }
+
+    function keepAtEnd() {
+        const wait = scrolledAt + STREAM_SCROLL_GAP_MS - performance.now();
+        if (wait <= 0) scrollToEnd();
+        else if (scrollTimer === 0) scrollTimer = setTimeout(scrollToEnd, wait);
+    }
 
     function addToBlock(text) {
         if (text === '') return;
@@ -53,10 +88,11 @@ export function createStreamView(element, box) {
 
     function flush(final) {
         if (pending.length > 0) {
+            flushedAt = performance.now();
             append(decoder.decode(Uint8Array.from(pending), { stream: !final }));
             pending = [];
             box.hidden = false;
-            element.scrollTop = element.scrollHeight;
+            keepAtEnd();
         } else if (final) {
             append(decoder.decode());
         }
@@ -65,7 +101,7 @@ export function createStreamView(element, box) {
     return {
         write(byte) {
             if (byte === null) return;
-            if (pending.length === 0) requestAnimationFrame(() => flush(false));
+            if (!flushDue) flushSoon();
             pending.push(byte);
         },
         flush,

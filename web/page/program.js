@@ -12,6 +12,7 @@
 //     run.release();            // given up: the instance goes, its listeners with it
 //     const prediction = await predictMaze(bytes, name);   // { report, status, seconds, pauses, probe }
 //     const made = await generateMazeBytes(options);       // { bytes } or { problem }
+//     const route = await findShortestRoute(rows, cols, codes, search);   // a large grid's in a worker
 //     liveInstances();          // instances made and not yet released
 //
 // A run's instance is released when its program ends, or when the page
@@ -74,7 +75,8 @@ export function wasmMemories() {
 }
 
 // How many program instances the page made and has not yet released,
-// those of predictions in workers counted as two while they run.
+// those of predictions and route searches in workers counted as two while
+// they run.
 export function liveInstances() {
     return instanceCount + 2 * workerPredictions;
 }
@@ -122,9 +124,9 @@ export async function createProgram(options) {
         {
             noInitialRun: true,
             doNotCaptureKeyboard: true,
-            // A worker has no images to decode the tiles with; its
-            // instances never draw.
-            noImageDecoding: typeof document === 'undefined',
+            // Only a run draws: every other instance (a worker's too, which
+            // has no images to decode the tiles with) skips decoding them.
+            noImageDecoding: options.canvas === undefined,
             stdin: () => null,
             stdout: ignoreByte,
             stderr: ignoreByte,
@@ -181,6 +183,10 @@ function withHeapBytes(program, bytes, use) {
     }
 }
 
+// How many cells a run's loader reads between two turns of the browser's:
+// a few milliseconds' work.
+const LOAD_SLICE_CELLS = 256 * 1024;
+
 // Starts the program on the maze `bytes` in a fresh instance drawing on
 // hooks.canvas. The run's `started` resolves once main has started.
 export function startProgramRun(bytes, hooks) {
@@ -227,16 +233,31 @@ export function startProgramRun(bytes, hooks) {
         pageStep: hooks.pageStep,
         pageLoopRule: hooks.pageLoopRule,
         pageTry: hooks.pageTry || (() => {}),
-    }).then((made) => {
+        pageYielded: () => {
+            workHere.loadTurns++;
+        },
+    }).then(async (made) => {
         program = made;
         if (givenUp) {
             release();
             return;
         }
         program.FS.writeFile(MAZE_FILE, bytes);
+        // The copy of a large maze into the file system is a task of its
+        // own, and main's start another.
+        if (bytes.length > LOAD_SLICE_CELLS) {
+            await new Promise((resolve) => setTimeout(resolve, 0));
+            if (givenUp) {
+                release();
+                return;
+            }
+        }
         program.ccall('pageWatchWalk', null, [], []);
         program.ccall('pageWatchTries', null, [], []);
         program.ccall('pageBlitDeferUpdates', null, ['number'], [1]);
+        // A large maze's loader gives the browser a turn every few
+        // milliseconds (page_load.cpp).
+        program.ccall('pageYieldWhileLoading', null, ['number'], [LOAD_SLICE_CELLS]);
         const instance = program;
         // Everything SDL adds, it adds in main before the first pause.
         listeners = noteListeners(() => instance.callMain([]));
@@ -263,12 +284,24 @@ export async function predictMaze(bytes, name) {
 // a worker could even start.
 const WORKER_FROM_BYTES = 256 * 1024;
 
-// Predictions under way in workers: each holds up to two instances there.
+// Predictions and route searches under way in workers: each holds up to
+// two instances there.
 let workerPredictions = 0;
 
 function predictInWorker(bytes, name, compiled, data) {
+    // The maze's bytes are copied: the page keeps its own for the run.
+    // The copies are handed over, not copied again.
+    const copy = bytes.slice();
+    const files = data.slice(0);
+    return inWorker('predict-worker.js', { bytes: copy, name, compiled, data: files }, 'prediction',
+        [copy.buffer, files]);
+}
+
+// One job in a worker of its own, ended after it: the answer's field `key`,
+// or its error. The buffers in `transfer` go to the worker.
+function inWorker(script, message, key, transfer = []) {
     return new Promise((resolve, reject) => {
-        const worker = new Worker('predict-worker.js');
+        const worker = new Worker(script);
         workerPredictions++;
         const finish = () => {
             workerPredictions--;
@@ -277,15 +310,14 @@ function predictInWorker(bytes, name, compiled, data) {
         worker.onmessage = ({ data: answer }) => {
             finish();
             if (answer.error !== undefined) reject(new Error(answer.error));
-            else resolve(answer.prediction);
+            else resolve(answer[key]);
         };
         worker.onerror = (event) => {
             event.preventDefault();
             finish();
-            reject(new Error(event.message || 'the prediction worker failed'));
+            reject(new Error(event.message || 'the worker failed'));
         };
-        // The maze's bytes are copied: the page keeps its own for the run.
-        worker.postMessage({ bytes: bytes.slice(), name, compiled, data: data.slice(0) });
+        worker.postMessage(message, transfer);
     });
 }
 
@@ -401,6 +433,32 @@ export async function generateMazeBytes(options) {
 // queuedAtTake (per cell taken, how many had joined before it was taken),
 // 8 bytes a cell.
 export async function findShortestRoute(rows, cols, codes, search = false) {
+    if (rows * cols > ROUTE_WORKER_FROM_CELLS && typeof Worker === 'function' && typeof document !== 'undefined') {
+        const [compiled, data] = await loadRuntimeFiles();
+        const copy = codes.slice();
+        const files = data.slice(0);
+        const result = await inWorker('route-worker.js', { rows, cols, codes: copy, search, compiled, data: files },
+            'route', [copy.buffer, files]).catch(() => null);
+        if (result !== null) return result;
+    }
+    return findShortestRouteInThisThread(rows, cols, codes, search);
+}
+
+// From this many cells on a route search goes to a worker; a smaller one
+// (a 500 by 500 maze takes some tens of milliseconds) is done at once.
+const ROUTE_WORKER_FROM_CELLS = 256 * 1024;
+
+// The work this thread did that a worker could have done instead: cells
+// searched for routes. The page's own figures (window.mazePage.work()).
+// And the turns the loaders of runs gave the browser while they read.
+const workHere = { routeCells: 0, loadTurns: 0 };
+export function workInThisThread() {
+    return Object.assign({}, workHere);
+}
+
+// The same, in the thread that calls it.
+export async function findShortestRouteInThisThread(rows, cols, codes, search = false) {
+    workHere.routeCells += Math.max(0, rows * cols);
     const size = search ? rows * cols : 0;
     const reached = new Uint32Array(size);
     const queuedAtTake = new Uint32Array(size);

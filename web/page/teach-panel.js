@@ -21,9 +21,8 @@
 // say so when they hold fewer than the walk's. Hidden parts (their
 // checkboxes) cost nothing. Screen readers hear a sentence politely, at
 // most one every SPOKEN_GAP_MS, and only at 1x or slower or while paused.
+// The narration's and the stack's modules come when they are first shown.
 
-import { narrateStep } from './narration.js';
-import { stackFrames, stackFrame } from './stack.js';
 import { createOffRouteCounter, routeSentence, searchAt } from './route.js';
 import { createCompareView } from './compare-view.js';
 import { createGuess } from './guess.js';
@@ -52,6 +51,22 @@ export function createTeachPanel(doc, hooks = {}) {
         logBox: doc.getElementById('narration-log-box'),
         stackBox: doc.getElementById('stack-box'),
     };
+    // Modules loaded when first wanted: null not asked for, false on the way.
+    const modules = { narration: null, stack: null };
+    const loaders = { narration: () => import('./narration.js'), stack: () => import('./stack.js') };
+    function wanted(name) {
+        if (modules[name] === null) {
+            modules[name] = false;
+            loaders[name]().then((module) => {
+                modules[name] = module;
+                if (latest !== null) show(latest.record, latest.n, latest.end, latest.options);
+            }, (error) => {
+                modules[name] = null;
+                console.error(name + ': ' + error.message);
+            });
+        }
+        return modules[name] || null;
+    }
     let logged = -1;          // the last step whose sentences are in the log
     let logItems = 0;
     let shownStack = [];      // the frames' texts in #stack, bottom first
@@ -179,6 +194,9 @@ export function createTeachPanel(doc, hooks = {}) {
     }
 
     function showNarration(record, n, end, options) {
+        const narration = wanted('narration');
+        if (narration === null) return;
+        const { narrateStep } = narration;
         // Every step up to n in the log, each once; the step shown in #narration.
         let current = null;
         const from = Math.max(logged + 1, n - LOG_LIMIT);
@@ -202,6 +220,9 @@ export function createTeachPanel(doc, hooks = {}) {
     // Only the top STACK_LIMIT frames are read from the record: a step
     // costs the same however deep the path.
     function showStack(record, n, end) {
+        const stack = wanted('stack');
+        if (stack === null) return;
+        const { stackFrames, stackFrame } = stack;
         const length = end && !end.reachedFinish ? 0 : record.pathLength();
         const first = Math.max(0, length - STACK_LIMIT);
         const path = [];

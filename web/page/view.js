@@ -44,6 +44,7 @@ export const ZOOM_SIZES = [1, 2, 3, 4, 6, 8, 12, 16, 24, 32, 48];
 export const DEFAULT_CELL = 8;     // a maze that does not fit at MIN_CLEAR opens at this size
 export const MIN_CLEAR = 6;        // the smallest cell a navigator can be seen on by default
 const ROOM = 480;                  // the view's largest side, in CSS pixels
+const PAINT_SLICE = 4 * 1024 * 1024; // cells painted from the grid between two turns of the browser's
 const INSET = 96;
 
 export function colourOfCode(code) {
@@ -93,13 +94,17 @@ export function createOverview(canvas, inset = null) {
     let pixels = null;
     let entered = new Uint8Array(0);
     let onPath = new Uint32Array(0);
+    let enteredCount = 0;     // cells entered, each once
+    let paintedUpTo = 0;      // cells of the picture painted from the grid so far
+    let paintRun = 0;         // which repaint the slices under way belong to
     let path = [];
     let navigator = -1;
     let loopCell = -1;
     let showEntry = false;
     let scheduled = false;
     let guess = -1;           // the student's guess of the last cell, or -1
-    let route = null;         // the shortest route's cells, or null
+    let route = null;         // the shortest route's cells, ascending, or null
+    let routeCellsLookedAt = 0; // route cells drawing has looked at, all told
     // The camera: pixels a cell, and the cell at the view's top left corner.
     let cell = 1;
     let originRow = 0;
@@ -125,6 +130,7 @@ export function createOverview(canvas, inset = null) {
     }
 
     function paintCell(index) {
+        if (index >= paintedUpTo) return;
         const colour = colourAt(index);
         const at = index * 4;
         const data = pixels.data;
@@ -150,23 +156,46 @@ export function createOverview(canvas, inset = null) {
         reducedPixels.data[at + 3] = 255;
     }
 
-    // Every cell at once, a word a pixel: a cell by cell paint of a 4096 by
-    // 4096 maze would hold the page for most of a second.
+    // Every cell from the grid, a word a pixel, from a table of the 256 byte
+    // values a code can have (a cell by cell paint of a 4096 by 4096 maze
+    // would hold the page for most of a second), in slices of PAINT_SLICE
+    // cells with the browser's turn between them; the view shows the
+    // picture once it is whole. Cells the walk entered meanwhile are
+    // painted as the walk left them.
     function repaintAll() {
-        const keep = blockSums;
+        paintRun++;
+        paintedUpTo = 0;
         blockSums = null;
-        const words = new Uint32Array(pixels.data.buffer, pixels.data.byteOffset, rows * cols);
+        paintSlice(paintRun);
+    }
+
+    function paintSlice(run) {
+        if (run !== paintRun || pixels === null) return;
+        const count = rows * cols;
+        const from = paintedUpTo;
+        const to = Math.min(count, from + PAINT_SLICE);
+        const words = new Uint32Array(pixels.data.buffer, pixels.data.byteOffset, count);
         const word = (colour) => new Uint32Array(Uint8ClampedArray.from([colour[0], colour[1], colour[2], 255]).buffer)[0];
-        const byCode = [0, 1, 2, 3].map((code) => word(colourOfCode(code)));
-        const unset = word(colourOfCode(-1));
-        const pathWord = word(CELL_COLOURS.path);
-        const deadEnd = word(CELL_COLOURS.deadEnd);
-        for (let i = 0; i < rows * cols; ++i) {
-            const code = codes[i];
-            words[i] = onPath[i] > 0 ? pathWord : entered[i] ? deadEnd : code >= 0 && code <= 3 ? byCode[code] : unset;
+        const byByte = new Uint32Array(256).fill(word(colourOfCode(-1)));
+        for (let code = 0; code <= 3; ++code) byByte[code] = word(colourOfCode(code));
+        const bytes = new Uint8Array(codes.buffer, codes.byteOffset, count);
+        for (let i = from; i < to; ++i) words[i] = byByte[bytes[i]];
+        if (enteredCount > 0) {
+            const pathWord = word(CELL_COLOURS.path);
+            const deadEnd = word(CELL_COLOURS.deadEnd);
+            for (let i = from; i < to; ++i) if (entered[i]) words[i] = onPath[i] > 0 ? pathWord : deadEnd;
         }
-        blockSums = keep;
+        paintedUpTo = to;
+        if (to < count) {
+            setTimeout(() => paintSlice(run), 0);
+            return;
+        }
         if (block > 1) buildReduced();
+        schedule();
+    }
+
+    function pictureWhole() {
+        return paintedUpTo >= rows * cols;
     }
 
     // The block averages from the picture, for `block` cells a pixel.
@@ -309,6 +338,7 @@ export function createOverview(canvas, inset = null) {
         context.imageSmoothingEnabled = false;
         context.fillStyle = '#22252e';
         context.fillRect(0, 0, canvas.width, canvas.height);
+        if (!pictureWhole()) return;
         if (cell >= 1) {
             const inView = viewCells();
             const width = Math.min(cols - originCol, Math.ceil(inView.cols));
@@ -353,16 +383,35 @@ export function createOverview(canvas, inset = null) {
         context.fillStyle = ROUTE_COLOUR;
         context.lineWidth = width;
         context.beginPath();
-        for (const index of route) {
-            const row = Math.floor(index / cols);
-            const col = index - row * cols;
-            if (row < originRow || col < originCol || row >= originRow + shown.rows + 1 || col >= originCol + shown.cols + 1) continue;
-            const x = (col - originCol) * cell;
-            const y = (row - originRow) * cell;
-            if (cell < 5) context.fillRect(x, y, size, size);
-            else context.rect(x + inset + width / 2, y + inset + width / 2, cell - 2 * inset - width, cell - 2 * inset - width);
+        // The cells are in ascending order: only those of the rows and
+        // columns in view are looked at, however long the route.
+        const firstCol = Math.max(0, Math.floor(originCol));
+        const lastCol = Math.min(cols - 1, Math.floor(originCol + shown.cols));
+        const lastRow = Math.min(rows - 1, Math.floor(originRow + shown.rows));
+        for (let row = Math.max(0, Math.floor(originRow)); row <= lastRow && firstCol <= lastCol; ++row) {
+            const end = row * cols + lastCol;
+            for (let k = firstAtLeast(route, row * cols + firstCol); k < route.length && route[k] <= end; ++k) {
+                routeCellsLookedAt++;
+                const col = route[k] - row * cols;
+                const x = (col - originCol) * cell;
+                const y = (row - originRow) * cell;
+                if (cell < 5) context.fillRect(x, y, size, size);
+                else context.rect(x + inset + width / 2, y + inset + width / 2, cell - 2 * inset - width, cell - 2 * inset - width);
+            }
         }
         if (cell >= 5) context.stroke();
+    }
+
+    // The first position in the ascending `list` whose value is at least `value`.
+    function firstAtLeast(list, value) {
+        let low = 0;
+        let high = list.length;
+        while (low < high) {
+            const middle = (low + high) >>> 1;
+            if (list[middle] < value) low = middle + 1;
+            else high = middle;
+        }
+        return low;
     }
 
     // The guess: a cross over the cell.
@@ -502,6 +551,7 @@ export function createOverview(canvas, inset = null) {
         },
         clearWalk() {
             entered = new Uint8Array(rows * cols);
+            enteredCount = 0;
             onPath = new Uint32Array(rows * cols);
             path = [];
             navigator = -1;
@@ -521,6 +571,7 @@ export function createOverview(canvas, inset = null) {
             const index = row * cols + col;
             path.push(index);
             onPath[index]++;
+            if (entered[index] === 0) enteredCount++;
             entered[index] = 1;
             paintCell(index);
             navigator = index;
@@ -622,7 +673,8 @@ export function createOverview(canvas, inset = null) {
             guess = at !== null && at.row < rows && at.col < cols ? at.row * cols + at.col : -1;
             schedule();
         },
-        // The shortest route's cells (row * cols + column), or null for none.
+        // The shortest route's cells (row * cols + column, ascending, as
+        // findShortestRoute gives them), or null for none.
         setRoute(cells) {
             route = cells;
             schedule();
@@ -630,5 +682,7 @@ export function createOverview(canvas, inset = null) {
         redraw: schedule,
         size: () => ({ rows, cols }),
         codes: () => codes,
+        // Route cells drawing has looked at since the view was made.
+        routeCellsLookedAt: () => routeCellsLookedAt,
     };
 }
