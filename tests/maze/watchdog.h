@@ -23,8 +23,11 @@
 // when the inner ends, so an outer guard's limit must cover the inner
 // one's), on one thread. A fork does not inherit the alarm; the parent's
 // guard ends a child that does not come back. Under the sanitizers, whose
-// checks slow everything down, each limit is three times as long. Tests of
-// this process must not use SIGALRM themselves.
+// checks (and the build's unoptimised layers) slow everything down, each
+// limit is three times as long, or MAZE_WATCHDOG_SANITIZER_SLOWDOWN times
+// where the program's build defines it: its slowest case measured the same
+// way in the sanitizer build over the limit's fifth. Tests of this process
+// must not use SIGALRM themselves.
 
 #ifndef MAZE_TEST_WATCHDOG_H
 #define MAZE_TEST_WATCHDOG_H
@@ -38,11 +41,16 @@
 #include <signal.h>
 #include <unistd.h>
 
+// The sanitizer build's factor: its own program's, measured, when the build
+// gives one (MAZE_WATCHDOG_SANITIZER_SLOWDOWN), else 3.
+#ifndef MAZE_WATCHDOG_SANITIZER_SLOWDOWN
+#define MAZE_WATCHDOG_SANITIZER_SLOWDOWN 3
+#endif
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_UNDEFINED__)
-#define MAZE_WATCHDOG_SLOWDOWN 3
+#define MAZE_WATCHDOG_SLOWDOWN MAZE_WATCHDOG_SANITIZER_SLOWDOWN
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
-#define MAZE_WATCHDOG_SLOWDOWN 3
+#define MAZE_WATCHDOG_SLOWDOWN MAZE_WATCHDOG_SANITIZER_SLOWDOWN
 #endif
 #endif
 #ifndef MAZE_WATCHDOG_SLOWDOWN
@@ -69,10 +77,18 @@ public:
     {
         std::memcpy(outerMessage, message(), sizeof outerMessage);
         const unsigned limit = limitFor(slowestSeconds);
-        std::snprintf(message(), MESSAGE_SIZE,
-                      "watchdog: %s: still running after %u s, five times the slowest run measured (%.1f s, on 2 "
-                      "loaded cores); ending the test process\n",
-                      what, limit, slowestSeconds);
+        if (MAZE_WATCHDOG_SLOWDOWN > 1) {
+            std::snprintf(message(), MESSAGE_SIZE,
+                          "watchdog: %s: still running after %u s, five times the slowest run measured (%.1f s, on 2 "
+                          "loaded cores) times %d, the sanitizer build's slowdown measured the same way; ending the "
+                          "test process\n",
+                          what, limit, slowestSeconds, MAZE_WATCHDOG_SLOWDOWN);
+        } else {
+            std::snprintf(message(), MESSAGE_SIZE,
+                          "watchdog: %s: still running after %u s, five times the slowest run measured (%.1f s, on 2 "
+                          "loaded cores); ending the test process\n",
+                          what, limit, slowestSeconds);
+        }
         std::snprintf(childrenFile(), PATH_SIZE, "/proc/%d/task/%d/children", (int)getpid(), (int)getpid());
         struct sigaction action = {};
         action.sa_handler = onAlarm;

@@ -25,6 +25,9 @@
 
 namespace {
 
+// The slowest maze-check run of these cases, on 2 cores beside 4 busy loops.
+const double CLI_SLOWEST_SECONDS = 8.0;
+
 struct CheckRun {
     int status = -1;
     std::string out;
@@ -52,8 +55,11 @@ CheckRun runChecker(const std::vector<std::string>& args, const std::string& dir
     CheckRun result;
     ChildProcess child;
     EXPECT_TRUE(child.start(options)) << child.error();
-    // No case took more than 7.5 s on 2 cores beside 4 busy loops.
-    EXPECT_TRUE(child.waitExit(40.0)) << "maze-check still runs after 40 s, five times the slowest case measured";
+    // No case took more than 7.5 s on 2 cores beside 4 busy loops (20.4 s
+    // in the sanitizer build, whose limit is three times as long).
+    EXPECT_TRUE(child.waitExit(Watchdog::limitFor(CLI_SLOWEST_SECONDS)))
+        << "maze-check still runs after " << Watchdog::limitFor(CLI_SLOWEST_SECONDS)
+        << " s, five times the slowest case measured (" << CLI_SLOWEST_SECONDS << " s, on 2 loaded cores)";
     if (WIFEXITED(child.status())) result.status = WEXITSTATUS(child.status());
     readFile(options.stdoutPath, &result.out);
     readFile(options.stderrPath, &result.err);
@@ -159,7 +165,9 @@ TEST_F(MazeCheckCli, AnEndlessStandardInputIsRefusedInOneLine)
     options.stderrPath = dir.path() + "/err.txt";
     ChildProcess child;
     ASSERT_TRUE(child.start(options)) << child.error();
-    ASSERT_TRUE(child.waitExit(40.0)) << "maze-check still runs after 40 s, five times the slowest case measured";
+    ASSERT_TRUE(child.waitExit(Watchdog::limitFor(CLI_SLOWEST_SECONDS)))
+        << "maze-check still runs after " << Watchdog::limitFor(CLI_SLOWEST_SECONDS)
+        << " s, five times the slowest case measured (" << CLI_SLOWEST_SECONDS << " s, on 2 loaded cores)";
     EXPECT_TRUE(WIFEXITED(child.status()) && WEXITSTATUS(child.status()) == 2) << describeStatus(child.status());
     std::string err;
     ASSERT_TRUE(readFile(options.stderrPath, &err));

@@ -4,7 +4,7 @@
 // search runs in a worker (no cell searched in the page's thread) and finds
 // maze-check's route; the run's loader gives the browser turns while it
 // reads; drawing the route looks only at route cells in view, however long
-// the route.
+// the route; at full speed the narration follows ten times a second.
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -35,24 +35,36 @@ test('a 700 by 700 maze: route in a worker, the loader in slices, the route draw
     assert.ok(work.loadTurns >= 1, 'turns the loader gave the browser: ' + work.loadTurns);
 
     // Over a second of walking at full speed, each frame's route looks at
-    // no more cells than the view shows.
+    // no more cells than the view shows, and the narration changes at most
+    // ten times a second (a slower machine only makes fewer).
     const drawn = await page.evaluate(() => new Promise((resolve) => {
         const view = document.getElementById('overview');
         const before = window.mazePage.work().routeCellsDrawn;
+        let said = 0;
+        const words = new MutationObserver((changes) => {
+            said += changes.length;
+        });
+        words.observe(document.getElementById('narration'), { childList: true, characterData: true, subtree: true });
         let frames = 0;
         const start = performance.now();
+        const stepsBefore = Number(document.getElementById('step-count').textContent);
         const frame = () => {
             frames++;
             if (performance.now() - start < 1000) requestAnimationFrame(frame);
             else {
+                words.disconnect();
                 const cell = Number(view.dataset.cell);
                 resolve({ cells: window.mazePage.work().routeCellsDrawn - before, frames, state: document.body.dataset.state,
-                    inView: (Math.floor(view.width / cell) + 2) * (Math.floor(view.height / cell) + 2) });
+                    inView: (Math.floor(view.width / cell) + 2) * (Math.floor(view.height / cell) + 2), said,
+                    seconds: (performance.now() - start) / 1000,
+                    steps: Number(document.getElementById('step-count').textContent) - stepsBefore });
             }
         };
         requestAnimationFrame(frame);
     }));
     assert.equal(drawn.state, 'walking');
+    assert.ok(drawn.steps > 0, 'the walk went on: ' + JSON.stringify(drawn));
+    assert.ok(drawn.said >= 1 && drawn.said <= drawn.seconds * 10 + 2, 'the narration\'s changes: ' + JSON.stringify(drawn));
     assert.ok(drawn.inView < route.cells, 'the view shows part of the maze: ' + JSON.stringify(drawn));
     assert.ok(drawn.cells <= (drawn.frames + 1) * drawn.inView,
         'route cells looked at over ' + drawn.frames + ' frames: ' + drawn.cells + ', ' + drawn.inView + ' cells in view');

@@ -65,6 +65,7 @@ function yieldToBrowser() {
 
 // How often the estimate at full speed is worked out again while walking.
 const ESTIMATE_EVERY_MS = 2000;
+const TEACH_EVERY_MS = 100;
 const PROGRESS_MS = 5000;
 
 const STATE_WORDS = {
@@ -125,6 +126,8 @@ export function createController(panel, view, teach) {
             steps: owner.stepsDone, entryOutside };
     }
 
+    let teachShownAt = -Infinity;
+
     function refresh() {
         refreshQueued = false;
         panel.showState(words());
@@ -134,8 +137,16 @@ export function createController(panel, view, teach) {
             panel.showElapsed(((run.endTime || performance.now()) - run.startTime) / 1000);
             if (run.bytes === known.bytes) known.furthest = Math.max(known.furthest, run.stepsDone);
             panel.showTimeline(run.stepsDone, known.endSteps >= 0 ? known.endSteps : known.furthest);
-            if (teach && state !== 'loading' && !run.racing) {
+            // At full speed the words and the stack follow the walk ten times a
+            // second (every step still goes into the log): laid out every frame
+            // they took a third of the walk's steps on a large maze.
+            const shownAt = performance.now();
+            const fast = state === 'walking' && speedFactor() === Infinity;
+            if (teach && state !== 'loading' && !run.racing && (!fast || shownAt - teachShownAt >= TEACH_EVERY_MS)) {
+                teachShownAt = shownAt;
                 teach.show(run.walk, run.stepsDone, endOf(run), { speed: speedFactor(), paused });
+            } else if (fast) {
+                queueRefresh();
             }
             // At full speed the estimate follows the pace, every few seconds.
             const now = performance.now();
@@ -441,7 +452,8 @@ export function createController(panel, view, teach) {
         owner.prediction.then((p) => {
             if (owner !== run) return;
             owner.grid = p.loaded;
-            if (p.loaded) view.setMaze(p.loaded.rows, p.loaded.cols, p.loaded.codes);
+            // The walk goes on meanwhile: a large maze's picture comes in slices.
+            if (p.loaded) view.setMaze(p.loaded.rows, p.loaded.cols, p.loaded.codes, true);
             else view.setMaze(0, 0, new Int8Array(0));
             for (const [row, col, , depth] of owner.steps) view.step(row, col, depth);
             if (owner.loopCell !== null) view.markLoopRule(owner.loopCell.row, owner.loopCell.col);

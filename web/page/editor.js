@@ -232,16 +232,15 @@ export function createEditor(view, hooks) {
 
     // ---- Mouse and touch: click and drag ------------------------------------
 
-    // The pointers down on the view: a second one makes the touch a pinch or
-    // a pan (overview.js), which paints nothing, whichever listener hears it first.
-    const pointersDown = new Set();
+    // The pointers down on the view: a second one makes a gesture, never a
+    // stroke, whichever of the view's listeners hears it first. A primary
+    // pointer is the first down, so any left from before (lifted elsewhere)
+    // are gone.
+    const down = new Set();
     canvas.addEventListener('pointerdown', (event) => {
-        pointersDown.add(event.pointerId);
-        if (pointersDown.size > 1) {
-            cancelStroke();
-            return;
-        }
-        if (!open || stroke !== null) return;
+        if (event.isPrimary) down.clear();
+        down.add(event.pointerId);
+        if (!open || stroke !== null || down.size > 1) return;
         const cell = view.cellAt(event.clientX, event.clientY);
         if (cell === null) return;
         stroke = { last: cell, changes: new Map(), pointer: event.pointerId };
@@ -261,15 +260,11 @@ export function createEditor(view, hooks) {
         }
     });
     const stop = (event) => {
-        pointersDown.delete(event.pointerId);
+        down.delete(event.pointerId);
         if (stroke !== null && event.pointerId === stroke.pointer) endStroke();
     };
     canvas.addEventListener('pointerup', stop);
     canvas.addEventListener('pointercancel', stop);
-    // A pointer let go elsewhere is no longer down on the view either.
-    for (const type of ['pointerup', 'pointercancel']) {
-        document.addEventListener(type, (event) => pointersDown.delete(event.pointerId));
-    }
 
     // ---- Keys: arrows move the cursor, Enter or space paints ------------------
 

@@ -24,7 +24,9 @@ import { createPanel } from './panel.js';
 import { sharedMazeBytes, shareLink, SHARE_LIMIT, isShareFragment } from './share.js';
 import { createController } from './controller.js';
 import { createTeachPanel } from './teach-panel.js';
-import { lessonQuery, readLesson } from './lesson.js';
+// lesson.js comes only for a lesson link, or to make one.
+const LESSON_PARAMS = ['step', 'narration', 'stack', 'route', 'compare', 'reveal'];
+const NO_LESSON = { step: null, narration: null, stack: null, route: null, compare: null, reveal: null };
 
 // Made by startPage, once the document is there.
 let view = null;
@@ -173,6 +175,7 @@ async function makeLessonLink() {
         stack: byId('show-stack').checked, route: byId('route').checked, compare: byId('compare').checked,
         reveal: !byId('prediction-box').hidden,
     };
+    const { lessonQuery } = await import('./lesson.js');
     let link;
     if (current.bytes === addressBytes) {
         link = location.origin + location.pathname + lessonQuery(location.search, lesson) + location.hash;
@@ -198,7 +201,7 @@ async function makeLessonLink() {
     }
 }
 
-export function startPage() {
+export async function startPage() {
     routeUnloadToPagehide();
     byId('canvas').addEventListener('contextmenu', (event) => event.preventDefault());
     view = createOverview(byId('overview'), byId('inset'));
@@ -272,15 +275,6 @@ export function startPage() {
         addressNote = 'speed must be one of 0.25, 0.5, 1, 2, 4, 16 or max, not "' + params.get('speed') + '": the walk runs at 1x.';
     }
     if (params.get('paused') === '1') controller.startPaused();
-    // A lesson link: the step to open at, and which explanations are shown.
-    const lesson = readLesson(params);
-    if (lesson.step !== null) controller.openAtStep(lesson.step);
-    for (const [name, id] of [['narration', 'show-narration'], ['stack', 'show-stack'], ['route', 'route'],
-        ['compare', 'compare']]) {
-        if (lesson[name] !== null) byId(id).checked = lesson[name];
-    }
-    teach.toggled();
-    teach.reveal(lesson.reveal === true);
     byId('lesson').addEventListener('click', () => makeLessonLink());
     // work(): what the page's own thread did that grows with the maze
     // (cells searched for routes, route cells looked at to draw them, the
@@ -288,5 +282,15 @@ export function startPage() {
     window.mazePage = { record: () => controller.record(), wasmMemories,
         work: () => ({ routeCellsSearched: workInThisThread().routeCells, routeCellsDrawn: view.routeCellsLookedAt(),
             loadTurns: workInThisThread().loadTurns }) };
+    // A lesson link: the step to open at, and which explanations are shown.
+    const lesson = LESSON_PARAMS.some((name) => params.has(name))
+        ? (await import('./lesson.js')).readLesson(params) : NO_LESSON;
+    if (lesson.step !== null) controller.openAtStep(lesson.step);
+    for (const [name, id] of [['narration', 'show-narration'], ['stack', 'show-stack'], ['route', 'route'],
+        ['compare', 'compare']]) {
+        if (lesson[name] !== null) byId(id).checked = lesson[name];
+    }
+    teach.toggled();
+    teach.reveal(lesson.reveal === true);
     runFromAddress();
 }

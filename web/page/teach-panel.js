@@ -21,10 +21,11 @@
 // say so when they hold fewer than the walk's. Hidden parts (their
 // checkboxes) cost nothing. Screen readers hear a sentence politely, at
 // most one every SPOKEN_GAP_MS, and only at 1x or slower or while paused.
-// The narration's and the stack's modules come when they are first shown.
+// The route's and breadth-first search's modules come when first shown (a
+// first view shows neither).
 
-import { createOffRouteCounter, routeSentence, searchAt } from './route.js';
-import { createCompareView } from './compare-view.js';
+import { narrateStep } from './narration.js';
+import { stackFrames, stackFrame } from './stack.js';
 import { createGuess } from './guess.js';
 
 export const LOG_LIMIT = 500;
@@ -52,8 +53,8 @@ export function createTeachPanel(doc, hooks = {}) {
         stackBox: doc.getElementById('stack-box'),
     };
     // Modules loaded when first wanted: null not asked for, false on the way.
-    const modules = { narration: null, stack: null };
-    const loaders = { narration: () => import('./narration.js'), stack: () => import('./stack.js') };
+    const modules = { route: null, compare: null };
+    const loaders = { route: () => import('./route.js'), compare: () => import('./compare-view.js') };
     function wanted(name) {
         if (modules[name] === null) {
             modules[name] = false;
@@ -82,7 +83,8 @@ export function createTeachPanel(doc, hooks = {}) {
     let searchExtra = 0;      // steps the search has taken since the walk ended
     let searchTimer = 0;
     let routeAutoShown = false;
-    const compareView = el.compareBox ? createCompareView(doc.getElementById('compare-view')) : null;
+    let compareView = null;   // made once its module has come
+    let compareMaze = { rows: 0, cols: 0, codes: new Int8Array(0) };
     const guess = hooks.view ? createGuess(doc, hooks.view, { editing: hooks.editing }) : null;
 
     // The route, and with `search` its search step by step (breadth-first
@@ -100,7 +102,7 @@ export function createTeachPanel(doc, hooks = {}) {
 
     function feedCounter(record) {
         if (counter === null && maze.route !== null && maze.loaded !== null) {
-            counter = createOffRouteCounter(maze.route, maze.loaded.rows, maze.loaded.cols);
+            counter = modules.route.createOffRouteCounter(maze.route, maze.loaded.rows, maze.loaded.cols);
             counted = 0;
         }
         if (counter === null) return;
@@ -116,9 +118,14 @@ export function createTeachPanel(doc, hooks = {}) {
         if (hooks.view) hooks.view.setRoute(on && maze.route !== null && maze.route.length > 0 ? maze.route.cells : null);
         if (!on) return;
         wantRoute();
+        const routes = wanted('route');
+        if (routes === null) {
+            el.routeText.textContent = 'Working out the shortest route.';
+            return;
+        }
         feedCounter(record);
         const counts = counter ? counter.counts() : { entered: 0, off: 0 };
-        const text = routeSentence(maze.route, { steps: end ? end.steps : n, ended: end !== null }, counts);
+        const text = routes.routeSentence(maze.route, { steps: end ? end.steps : n, ended: end !== null }, counts);
         if (el.routeText.textContent !== text) el.routeText.textContent = text;
     }
 
@@ -131,12 +138,17 @@ export function createTeachPanel(doc, hooks = {}) {
         if (!on) return;
         wantRoute(true);
         const route = maze.route;
-        if (route === null || !route.searched || maze.loaded === null) {
+        const modulesHere = wanted('route') !== null && wanted('compare') !== null;
+        if (route === null || !route.searched || maze.loaded === null || !modulesHere) {
             el.compareText.textContent = 'Working out the breadth-first search.';
             return;
         }
+        if (compareView === null) {
+            compareView = modules.compare.createCompareView(doc.getElementById('compare-view'));
+            compareView.setMaze(compareMaze.rows, compareMaze.cols, compareMaze.codes);
+        }
         const steps = end ? end.steps : Math.min(n + 1, record.stepCount);
-        const state = searchAt(route, steps + searchExtra);
+        const state = modules.route.searchAt(route, steps + searchExtra);
         compareView.show(route, state);
         if (end && !state.done && searchTimer === 0) {
             const pace = options.speed === Infinity ? 0 : 150 / options.speed;
@@ -194,9 +206,6 @@ export function createTeachPanel(doc, hooks = {}) {
     }
 
     function showNarration(record, n, end, options) {
-        const narration = wanted('narration');
-        if (narration === null) return;
-        const { narrateStep } = narration;
         // Every step up to n in the log, each once; the step shown in #narration.
         let current = null;
         const from = Math.max(logged + 1, n - LOG_LIMIT);
@@ -220,9 +229,6 @@ export function createTeachPanel(doc, hooks = {}) {
     // Only the top STACK_LIMIT frames are read from the record: a step
     // costs the same however deep the path.
     function showStack(record, n, end) {
-        const stack = wanted('stack');
-        if (stack === null) return;
-        const { stackFrames, stackFrame } = stack;
         const length = end && !end.reachedFinish ? 0 : record.pathLength();
         const first = Math.max(0, length - STACK_LIMIT);
         const path = [];
@@ -297,8 +303,9 @@ export function createTeachPanel(doc, hooks = {}) {
                 maze = { bytes, loaded, route: null, pending: null };
                 if (guess !== null) guess.clear();
             }
-            if (compareView !== null) compareView.setMaze(loaded ? loaded.rows : 0, loaded ? loaded.cols : 0,
-                loaded ? loaded.codes : new Int8Array(0));
+            compareMaze = { rows: loaded ? loaded.rows : 0, cols: loaded ? loaded.cols : 0,
+                codes: loaded ? loaded.codes : new Int8Array(0) };
+            if (compareView !== null) compareView.setMaze(compareMaze.rows, compareMaze.cols, compareMaze.codes);
             // The grid may come after the walk has ended (a large maze's
             // prediction takes its time): what waited for it is shown now.
             if (latest !== null) show(latest.record, latest.n, latest.end, latest.options);

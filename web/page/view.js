@@ -8,7 +8,7 @@
 //
 // Usage:
 //     const view = createOverview(byId('overview'), byId('inset'));
-//     view.setMaze(rows, cols, codes);   // codes: Int8Array, row first, -1 unset
+//     view.setMaze(rows, cols, codes, inSlices);   // codes: Int8Array, row first, -1 unset
 //     view.step(row, col, depth); view.markLoopRule(row, col); view.endWalk(false); view.clearWalk();
 //     view.zoom(+1); view.panBy(dx, dy); view.setFollow(true);
 //
@@ -162,14 +162,15 @@ export function createOverview(canvas, inset = null) {
     // cells with the browser's turn between them; the view shows the
     // picture once it is whole. Cells the walk entered meanwhile are
     // painted as the walk left them.
-    function repaintAll() {
+    function repaintAll(inSlices) {
         paintRun++;
         paintedUpTo = 0;
         blockSums = null;
-        paintSlice(paintRun);
+        if (inSlices) paintSlice(paintRun, true);
+        else while (pixels !== null && !pictureWhole()) paintSlice(paintRun, false);
     }
 
-    function paintSlice(run) {
+    function paintSlice(run, more) {
         if (run !== paintRun || pixels === null) return;
         const count = rows * cols;
         const from = paintedUpTo;
@@ -187,7 +188,7 @@ export function createOverview(canvas, inset = null) {
         }
         paintedUpTo = to;
         if (to < count) {
-            setTimeout(() => paintSlice(run), 0);
+            if (more) setTimeout(() => paintSlice(run, true), 0);
             return;
         }
         if (block > 1) buildReduced();
@@ -530,8 +531,10 @@ export function createOverview(canvas, inset = null) {
 
     return {
         // A maze of rows by cols with these codes; the walk's marks cleared,
-        // the camera at its default for the size.
-        setMaze(newRows, newCols, newCodes) {
+        // the camera at its default for the size. With `inSlices` the
+        // picture is painted a slice a task (a maze read while its walk
+        // goes on), and shown once whole; else at once (the editor's).
+        setMaze(newRows, newCols, newCodes, inSlices = false) {
             rows = newRows;
             cols = newCols;
             codes = newCodes;
@@ -548,17 +551,17 @@ export function createOverview(canvas, inset = null) {
             cell = size;
             sizeCanvas();
             clampOrigin();
-            this.clearWalk();
+            this.clearWalk(inSlices);
             cameraChanged();
         },
-        clearWalk() {
+        clearWalk(inSlices = false) {
             entered = new Uint8Array(rows * cols);
             enteredCount = 0;
             onPath = new Uint32Array(rows * cols);
             path = [];
             navigator = -1;
             loopCell = -1;
-            if (pixels !== null) repaintAll();
+            if (pixels !== null) repaintAll(inSlices);
             schedule();
         },
         // A step of the walk as the program reported it: the cell entered and
