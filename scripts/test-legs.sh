@@ -45,7 +45,8 @@ while [ "$#" -gt 1 ]; do
     building=$!
     wait "$checking" || failed=1
     # Raising a priority back needs the right to; without it the build only
-    # stays slower.
+    # stays slower. The descendants are one process id a word, split on purpose.
+    # shellcheck disable=SC2046
     renice "$priority" -p "$building" $(descendants "$building") >/dev/null 2>&1 || :
     wait "$building"
     built=$?

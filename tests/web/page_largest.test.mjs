@@ -204,6 +204,9 @@ function expectedColours(maze, steps, cols) {
 // the cells it may sample. The marks drawn over cells (the navigator's
 // ring, the program picture's frame) are left out.
 async function checkOverview(page, maze, record, { walked = true } = {}) {
+    // A large picture is painted in slices; the canvas shows it once whole.
+    await page.waitForFunction(() => document.getElementById('overview').dataset.painted === 'true', null,
+        { timeout: 120000 });
     const shown = await page.evaluate(() => {
         const canvas = document.getElementById('overview');
         const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;

@@ -73,6 +73,27 @@ test('a share link gives back the maze file\'s bytes exactly, whole rows packed 
     }
 });
 
+test('a share link unpacks to no more than the largest maze file, however far it would unpack', async () => {
+    const { toBase64Url, deflate, sharedMazeBytes, SHARED_FILE_LIMIT, OVERSIZED_LINK } = await load('share.js');
+    // [bytes the link unpacks to, whether it opens]
+    const table = [
+        [SHARED_FILE_LIMIT, true],
+        [SHARED_FILE_LIMIT + 1, false],
+    ];
+    for (const [size, opens] of table) {
+        // One byte repeated, so the link stays short whatever it unpacks to.
+        const bytes = new Uint8Array(size).fill(0x2a);
+        for (const prefix of ['#maze=', '#grid=']) {
+            const fragment = prefix + toBase64Url(await deflate(bytes, 'compress'));
+            if (opens && prefix === '#maze=') {
+                assert.equal((await sharedMazeBytes(fragment)).length, size, prefix + ' ' + size);
+            } else if (!opens) {
+                await assert.rejects(sharedMazeBytes(fragment), { message: OVERSIZED_LINK }, prefix + ' ' + size);
+            }
+        }
+    }
+});
+
 test('the editor takes every size the loader takes that holds the entry cell, and no other', async () => {
     const { fitsTheLoader } = await load('editor.js');
     const table = readFileSync(path.join(pageDir, '..', '..', 'tests', 'maze', 'size_cases.txt'), 'latin1')

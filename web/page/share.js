@@ -15,11 +15,16 @@
 //
 // Limits: a link longer than SHARE_LIMIT characters is refused with a word
 // to send the file instead: Chromium opens no longer address (it shows a
-// blank page), and mail programs and chats cut far shorter ones.
+// blank page), and mail programs and chats cut far shorter ones. A link is
+// unpacked to at most SHARED_FILE_LIMIT bytes: deflate packs a run of one
+// byte a thousand to one, so a 2 MB link could otherwise ask for gigabytes.
 
 import { byId, textToBytes } from './util.js';
 
 export const SHARE_LIMIT = 2 * 1024 * 1024;
+// Twice the bytes of the largest grid the loader takes (16,826,368 cells
+// with their line ends), room for any line ends and comments around it.
+export const SHARED_FILE_LIMIT = 32 * 1024 * 1024;
 const TEXT_PREFIX = '#maze=';
 const GRID_PREFIX = '#grid=';
 // The four characters the loader maps, in the order of their two-bit codes.
@@ -41,6 +46,31 @@ export function toBase64Url(bytes) {
 export function fromBase64Url(text) {
     const binary = atob(text.replace(/-/g, '+').replace(/_/g, '/'));
     return textToBytes(binary);
+}
+
+// The bytes deflate-raw data unpacks to, or null once they would pass
+// limit (unpacking stops there). Throws on data that is not deflate.
+export async function inflateAtMost(bytes, limit) {
+    const reader = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate-raw')).getReader();
+    const chunks = [];
+    let total = 0;
+    for (;;) {
+        const { done, value } = await reader.read();
+        if (done) break;
+        total += value.length;
+        if (total > limit) {
+            await reader.cancel().catch(() => {});
+            return null;
+        }
+        chunks.push(value);
+    }
+    const out = new Uint8Array(total);
+    let at = 0;
+    for (const chunk of chunks) {
+        out.set(chunk, at);
+        at += chunk.length;
+    }
+    return out;
 }
 
 // The rows and columns a maze file's first line starts with, or null.
@@ -138,6 +168,8 @@ export async function shareMaze(text) {
 
 export const DAMAGED_LINK = 'This share link is damaged (cut short or changed on the way), so it holds no maze: ' +
     'ask for the link again, or for the maze file itself.';
+export const OVERSIZED_LINK = 'This share link unpacks to more than ' + (SHARED_FILE_LIMIT / (1024 * 1024)) +
+    ' MB, more than any maze the page reads, so it was not opened: ask for the maze file itself.';
 
 // Whether the fragment is a share link's (whole or damaged).
 export function isShareFragment(hash) {
@@ -145,13 +177,21 @@ export function isShareFragment(hash) {
 }
 
 // The maze a link's fragment holds, or null when it holds none. A link
-// that is cut or garbled throws an Error whose message is DAMAGED_LINK.
+// that is cut or garbled throws an Error whose message is DAMAGED_LINK; one
+// that unpacks past SHARED_FILE_LIMIT, an Error whose message is
+// OVERSIZED_LINK.
 export async function sharedMazeBytes(hash) {
     if (!isShareFragment(hash)) return null;
     const packed = hash.slice(TEXT_PREFIX.length);
+    let bytes;
     try {
         if (!/^[A-Za-z0-9_-]+$/.test(packed)) throw new Error('not base64url');
-        const bytes = await deflate(fromBase64Url(packed), 'decompress');
+        bytes = await inflateAtMost(fromBase64Url(packed), SHARED_FILE_LIMIT);
+    } catch (error) {
+        throw new Error(DAMAGED_LINK);
+    }
+    if (bytes === null) throw new Error(OVERSIZED_LINK);
+    try {
         return hash.startsWith(GRID_PREFIX) ? unpackGrid(bytes) : bytes;
     } catch (error) {
         throw new Error(DAMAGED_LINK);

@@ -339,6 +339,8 @@ export function createOverview(canvas, inset = null) {
         context.imageSmoothingEnabled = false;
         context.fillStyle = '#22252e';
         context.fillRect(0, 0, canvas.width, canvas.height);
+        // Whether the canvas shows the maze yet (for the page's tests and scripts).
+        canvas.dataset.painted = String(pictureWhole());
         if (!pictureWhole()) return;
         if (cell >= 1) {
             const inView = viewCells();
