@@ -18,9 +18,16 @@
 import { spawn, execFile } from 'node:child_process';
 import { before, after } from 'node:test';
 import { mkdtempSync, cpSync, writeFileSync, mkdirSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { tmpdir, availableParallelism } from 'node:os';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
+
+// How many cases of one file run at once: two where there are processors
+// to spare, one on a small machine. ctest runs about one browser test a
+// processor, so two cases each put two pages on every processor: on 2 cores
+// that starved them (a 16x walk took as long as the 1x one beside it, and a
+// 30 s case ran out of time).
+export const CASES_AT_ONCE = availableParallelism() > 4 ? 2 : 1;
 
 export const env = {
     web: process.env.MAZE_WEB_DIR,

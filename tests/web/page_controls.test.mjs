@@ -6,7 +6,7 @@
 
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { useSiteAndBrowser, openPage, text, waitForEnd, runDesktop, tracedCells, shippedMaze }
+import { useSiteAndBrowser, openPage, text, waitForEnd, runDesktop, tracedCells, shippedMaze, CASES_AT_ONCE }
     from './page-harness.mjs';
 
 const setup = useSiteAndBrowser();
@@ -25,7 +25,7 @@ async function waitForState(page, state) {
 // Two cases at a time, each in a context of its own: much of their time is
 // the program's own pauses and the waits that show nothing more happens,
 // which leave the machine idle.
-describe('page_controls', { concurrency: 2 }, () => {
+describe('page_controls', { concurrency: CASES_AT_ONCE }, () => {
     test('paused start, one step at a time, pause, resume and run again', { timeout: 80000 }, async () => {
         const page = await openPage(setup.browser, setup.site.url + '?paused=1&speed=4');
         await waitForState(page, 'paused');

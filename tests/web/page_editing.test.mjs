@@ -9,7 +9,7 @@
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import AxeBuilder from '@axe-core/playwright';
-import { useSiteAndBrowser, openPage, text } from './page-harness.mjs';
+import { useSiteAndBrowser, openPage, text, CASES_AT_ONCE } from './page-harness.mjs';
 
 const setup = useSiteAndBrowser();
 
@@ -45,7 +45,7 @@ async function paintLine(page, from, to, steps = 1) {
 
 // Two cases at a time, each in a context of its own: much of their time is
 // the page's own pauses and loads, which leave the machine idle.
-describe('page_editing', { concurrency: 2 }, () => {
+describe('page_editing', { concurrency: CASES_AT_ONCE }, () => {
     test('a drag of two pointer events paints every cell on its line', { timeout: 30000 }, async () => {
         const page = await openPage(setup.browser, setup.site.url + '?paused=1');
         await page.waitForFunction(() => document.body.dataset.state === 'paused');

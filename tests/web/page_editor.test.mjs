@@ -6,7 +6,7 @@
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { useSiteAndBrowser, openPage, text, waitForEnd, runDesktop }
+import { useSiteAndBrowser, openPage, text, waitForEnd, runDesktop, CASES_AT_ONCE }
     from './page-harness.mjs';
 
 const setup = useSiteAndBrowser();
@@ -38,7 +38,7 @@ async function click(page, row, col) {
 
 // Two cases at a time, each in a context of its own: much of their time is
 // the page's own pauses and loads, which leave the machine idle.
-describe('page_editor', { concurrency: 2 }, () => {
+describe('page_editor', { concurrency: CASES_AT_ONCE }, () => {
     test('paint a maze with the mouse, walk it, download it and share it', { timeout: 85000 }, async () => {
         const page = await openPage(setup.browser, setup.site.url + '?speed=max');
         await waitForEnd(page);

@@ -5,7 +5,7 @@
 
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { useSiteAndBrowser, openPage, text, waitForEnd, runDesktop }
+import { useSiteAndBrowser, openPage, text, waitForEnd, runDesktop, CASES_AT_ONCE }
     from './page-harness.mjs';
 
 const setup = useSiteAndBrowser();
@@ -35,7 +35,7 @@ async function chooseFile(page, name, content) {
 
 // Two cases at a time, each in a context of its own: much of their time is
 // the page's own pauses and loads, which leave the machine idle.
-describe('page_files', { concurrency: 2 }, () => {
+describe('page_files', { concurrency: CASES_AT_ONCE }, () => {
     test('a 16 MB maze chosen with the file input runs, with the desktop trace', { timeout: 90000 }, async () => {
         const maze = largeMaze();
         assert.ok(maze.length > 16000000);

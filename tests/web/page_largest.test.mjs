@@ -14,7 +14,7 @@ import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { cpSync, writeFileSync, rmSync } from 'node:fs';
 import path from 'node:path';
-import { useSiteAndBrowser, openPage, runMazeCheck, runMazeGen, env, scratchFolder, text, tracedCells }
+import { useSiteAndBrowser, openPage, runMazeCheck, runMazeGen, env, scratchFolder, text, tracedCells, CASES_AT_ONCE }
     from './page-harness.mjs';
 import { CELL_COLOURS, colourOfCode } from '../../web/page/view.js';
 import { SHARE_LIMIT } from '../../web/page/share.js';
@@ -361,7 +361,7 @@ const cases = [
     ['perfect', 'file'], ['perfect', 'address', 'corridor'], ['corridor', 'file'], ['corridor', 'address', 'perfect'],
 ];
 
-describe('the largest mazes', { concurrency: 2 }, () => {
+describe('the largest mazes', { concurrency: CASES_AT_ONCE }, () => {
     for (const [key, way, dropped] of cases) {
         const name = key + ' maze through the ' + (way === 'file' ? 'file input, then the editor and its share link' :
             'address, then ' + dropped + ' dropped on the page');
@@ -410,7 +410,7 @@ describe('the largest mazes', { concurrency: 2 }, () => {
         });
 });
 
-describe('share links of the largest mazes', { concurrency: 2 }, () => {
+describe('share links of the largest mazes', { concurrency: CASES_AT_ONCE }, () => {
     for (const key of ['perfect', 'corridor']) {
         test(key + ' maze through its share link', { timeout: 300000 }, async () => {
             assert.ok(links[key] !== undefined, 'the editor made no link');

@@ -5,7 +5,7 @@
 
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { useSiteAndBrowser, openPage, text, runMazeCheck, shippedMaze }
+import { useSiteAndBrowser, openPage, text, runMazeCheck, shippedMaze, CASES_AT_ONCE }
     from './page-harness.mjs';
 
 const setup = useSiteAndBrowser();
@@ -29,7 +29,7 @@ async function prediction(page) {
 
 // Two cases at a time, each in a context of its own: much of their time is
 // the page's own pauses and loads, which leave the machine idle.
-describe('page_predict', { concurrency: 2 }, () => {
+describe('page_predict', { concurrency: CASES_AT_ONCE }, () => {
     test('the page\'s prediction is maze-check\'s report on the same file', { timeout: 165000, concurrency: true },
         async (t) => {
             await Promise.all(TABLE.map(([name, maze]) => t.test(name, async () => {
@@ -44,7 +44,7 @@ describe('page_predict', { concurrency: 2 }, () => {
             })));
         });
 
-    test('the sentences tell the end, the steps, the time at the chosen speed and the loop rule', { timeout: 30000 },
+    test('the sentences tell the end, the steps, the time at the chosen speed and the loop rule', { timeout: 60000 },
         async () => {
             const url = setup.site.addMaze('loop.txt', TABLE[1][1]);
             const page = await openPage(setup.browser, url + '&paused=1');

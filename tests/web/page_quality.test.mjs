@@ -8,7 +8,7 @@
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import AxeBuilder from '@axe-core/playwright';
-import { useSiteAndBrowser, openPage, waitForEnd }
+import { useSiteAndBrowser, openPage, waitForEnd, CASES_AT_ONCE }
     from './page-harness.mjs';
 
 const setup = useSiteAndBrowser();
@@ -20,7 +20,7 @@ async function violations(page) {
 
 // Two cases at a time, each in a context of its own: much of their time is
 // the page's own pauses and loads, which leave the machine idle.
-describe('page_quality', { concurrency: 2 }, () => {
+describe('page_quality', { concurrency: CASES_AT_ONCE }, () => {
     test('axe-core reports no violations while walking, finished and editing', { timeout: 75000 }, async () => {
         const page = await openPage(setup.browser, setup.site.url + '?speed=16');
         await page.waitForFunction(() => document.body.dataset.state === 'walking');

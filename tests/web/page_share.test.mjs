@@ -6,7 +6,7 @@
 
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { useSiteAndBrowser, openPage, text, waitForEnd, runDesktop } from './page-harness.mjs';
+import { useSiteAndBrowser, openPage, text, waitForEnd, runDesktop, CASES_AT_ONCE } from './page-harness.mjs';
 import { deflate, toBase64Url, DAMAGED_LINK } from '../../web/page/share.js';
 
 const setup = useSiteAndBrowser();
@@ -32,7 +32,7 @@ async function mazeWithUnderscore() {
 
 // Two cases at a time, each in a context of its own: much of their time is
 // the page's own pauses and loads, which leave the machine idle.
-describe('page_share', { concurrency: 2 }, () => {
+describe('page_share', { concurrency: CASES_AT_ONCE }, () => {
     test('a second link in the same tab loads its maze', { timeout: 60000 }, async () => {
         const page = await openPage(setup.browser, setup.site.url + '?speed=max#maze=' + await packed(FIRST));
         await waitForEnd(page);

@@ -9,7 +9,7 @@ import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import { readFileSync, writeFileSync, rmSync } from 'node:fs';
 import path from 'node:path';
-import { useSiteAndBrowser, openPage, waitForEnd, runDesktop, runMazeGen, shippedMaze, tracedCells, scratchFolder, env }
+import { useSiteAndBrowser, openPage, waitForEnd, runDesktop, runMazeGen, shippedMaze, tracedCells, scratchFolder, env, CASES_AT_ONCE }
     from './page-harness.mjs';
 import { parseGrid, walkTable, TEACH_MAZES } from './walk-table.mjs';
 
@@ -28,7 +28,7 @@ async function tableOf(mazeText) {
 
 // Two cases at a time, each in a context of its own: much of their time is
 // the page's own pauses and loads, which leave the machine idle.
-describe('page_teach', { concurrency: 2 }, () => {
+describe('page_teach', { concurrency: CASES_AT_ONCE }, () => {
     test('the record\'s tries are the walk\'s, try for try', { timeout: 60000, concurrency: true }, async (t) => {
         await Promise.all(CASES.map((c) => t.test(c.name, async () => {
             const maze = c.maze();

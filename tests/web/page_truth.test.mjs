@@ -9,7 +9,7 @@
 
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { useSiteAndBrowser, openPage, text, waitForEnd } from './page-harness.mjs';
+import { useSiteAndBrowser, openPage, text, waitForEnd, CASES_AT_ONCE } from './page-harness.mjs';
 
 const setup = useSiteAndBrowser();
 const ROW = ['pause', 'step', 'speed', 'restart', 'edit', 'start-paused'];
@@ -36,7 +36,7 @@ async function waitForState(page, state) {
 // Two cases at a time, each in a context of its own: much of their time is
 // the program's own pauses and the waits that show nothing more happens,
 // which leave the machine idle.
-describe('page_truth', { concurrency: 2 }, () => {
+describe('page_truth', { concurrency: CASES_AT_ONCE }, () => {
     test('before the modules run the row is disabled; a Pause while loading holds the walk', { timeout: 60000 }, async () => {
         const page = await openPage(setup.browser, null);
         const releaseScript = await holdFile(page, 'start.js');

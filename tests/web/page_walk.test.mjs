@@ -7,7 +7,7 @@
 
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { useSiteAndBrowser, openPage, text, waitForEnd, runDesktop, runMazeGen, shippedMaze }
+import { useSiteAndBrowser, openPage, text, waitForEnd, runDesktop, runMazeGen, shippedMaze, CASES_AT_ONCE }
     from './page-harness.mjs';
 
 const setup = useSiteAndBrowser();
@@ -36,7 +36,7 @@ async function checkAgainstDesktop(page, maze) {
 // Two cases at a time, each in a context of its own: much of their time is
 // the program's own pauses and the waits that show nothing more happens,
 // which leave the machine idle.
-describe('page_walk', { concurrency: 2 }, () => {
+describe('page_walk', { concurrency: CASES_AT_ONCE }, () => {
     // Each case's timeout is five times its slowest run measured on 2 cores
     // beside 4 busy loops while the rest of the suite ran (the 1x walk: 36.8 s;
     // the 16x table with its 1x runs beside: 19.4 s).

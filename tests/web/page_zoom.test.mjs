@@ -7,7 +7,7 @@
 
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { useSiteAndBrowser, openPage } from './page-harness.mjs';
+import { useSiteAndBrowser, openPage, CASES_AT_ONCE } from './page-harness.mjs';
 
 const setup = useSiteAndBrowser();
 
@@ -22,7 +22,7 @@ const generated = (size) => setup.site.url + '?seed=11&rows=' + size + '&cols=' 
 
 // Two cases at a time, each in a context of its own: much of their time is
 // the page's own pauses and loads, which leave the machine idle.
-describe('page_zoom', { concurrency: 2 }, () => {
+describe('page_zoom', { concurrency: CASES_AT_ONCE }, () => {
     test('the navigator is drawn at least 6 px and stays in view while it walks', { timeout: 120000, concurrency: true },
         async (t) => {
             await Promise.all([200, 1024, 4096].map((size) => t.test(size + ' by ' + size, async () => {
