@@ -7,7 +7,7 @@
 
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { useSiteAndBrowser, openPage, text, waitForEnd, runDesktop, runMazeGen, shippedMaze, CASES_AT_ONCE }
+import { useSiteAndBrowser, openPage, text, waitForEnd, runDesktop, runMazeGen, shippedMaze }
     from './page-harness.mjs';
 
 const setup = useSiteAndBrowser();
@@ -36,7 +36,9 @@ async function checkAgainstDesktop(page, maze) {
 // Two cases at a time, each in a context of its own: much of their time is
 // the program's own pauses and the waits that show nothing more happens,
 // which leave the machine idle.
-describe('page_walk', { concurrency: CASES_AT_ONCE }, () => {
+// One case at a time: the 16x table opens two pages for each of its mazes at
+// once, and beside the 1x walk on a loaded machine it ran out of its time.
+describe('page_walk', { concurrency: 1 }, () => {
     // Each case's timeout is five times its slowest run measured on 2 cores
     // beside 4 busy loops while the rest of the suite ran (the 1x walk: 36.8 s;
     // the 16x table with its 1x runs beside: 19.4 s).
