@@ -815,13 +815,15 @@ test('gzip GETs of 17 MB files that do not compress: one compression each, bound
     const oneCompression = Math.max(1, processorTicks(pid) - ticks);
     const aloneKiB = memoryKiB(pid, 'VmHWM');
 
-    // Eight at once for one file, staying for their answers: they share one compression.
+    // Eight at once for one file, staying for their answers: they share one compression. Their
+    // cost also holds sending eight bodies of 17 MB, which on a loaded machine reached 3.4
+    // compressions; eight compressions, one each, would cost at least eight.
     ticks = processorTicks(pid);
     const shared = await Promise.all(Array.from({length: 8}, () => get('shared')));
     for (const answer of shared) assert.equal(answer.status, 200);
     await quiet(pid, 120000);
     const sharedTicks = processorTicks(pid) - ticks;
-    assert.ok(sharedTicks <= 3 * oneCompression,
+    assert.ok(sharedTicks <= 5 * oneCompression,
               'eight requests for one file cost ' + sharedTicks + ' ticks, one compression ' + oneCompression);
 
     // One each for eight files at once: as many compressed at once as there are places (the
